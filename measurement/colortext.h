@@ -1,0 +1,16 @@
+// Colour texts of the measurements and settings files: the twenty named
+// colours ("clBlack" ...), otherwise "$" and eight upper-case hex digits.
+#pragma once
+
+#include "global.h"
+
+#include <QColor>
+
+QString ColorToString(TColor C);
+// Accepts the names (any case), "$" hexadecimal and decimal integers.
+// Returns false, leaving C unchanged, for any other text.
+bool StringToColor(const QString& S, TColor& C);
+
+// Conversions between the stored $00BBGGRR value and Qt's colours.
+QColor ToQColor(TColor C, int Alpha = 255);
+TColor FromQColor(const QColor& C);

@@ -1,0 +1,120 @@
+#include "imautil.h"
+
+#include <QGuiApplication>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+QString AddDataPoint(const QString& S, std::int32_t X, std::int32_t Y) {
+  return S + u'#' + QString::number(X) + u'@' + QString::number(Y);
+}
+
+QString SetDataFromPoints(const dparray& Points) {
+  QString s;
+  s.reserve(static_cast<qsizetype>(Points.size()) * 10);
+  for (const QPoint& p : Points) s = AddDataPoint(s, p.x(), p.y());
+  return s;
+}
+
+namespace {
+// Reads an optionally negative decimal 32-bit integer from [pos, end) of s;
+// the value must fill the whole range.
+bool ParseInt32(const QString& s, qsizetype pos, qsizetype end, std::int32_t& out) {
+  if (pos >= end) return false;
+  bool neg = false;
+  if (s[pos] == u'-') {
+    neg = true;
+    ++pos;
+    if (pos >= end) return false;
+  }
+  std::int64_t v = 0;
+  for (; pos < end; ++pos) {
+    const char16_t c = s[pos].unicode();
+    if (c < u'0' || c > u'9') return false;
+    v = v * 10 + (c - u'0');
+    if (v > 2147483648LL) return false;
+  }
+  if (neg) v = -v;
+  if (v > INT32_MAX || v < INT32_MIN) return false;
+  out = static_cast<std::int32_t>(v);
+  return true;
+}
+}  // namespace
+
+bool GetDataPoints(const QString& S, dparray& Points) {
+  // One pass: each vertex is "#" x "@" y, the y running to the next "#".
+  const qsizetype n = S.size();
+  if (n == 0 || S[0] != u'#') return false;
+  dparray out;
+  out.reserve(static_cast<std::size_t>(S.count(u'#')));
+  qsizetype i = 0;
+  while (i < n) {
+    // S[i] is '#'
+    const qsizetype xs = i + 1;
+    qsizetype at = xs;
+    while (at < n && S[at] != u'@' && S[at] != u'#') ++at;
+    if (at >= n || S[at] != u'@') return false;
+    qsizetype next = at + 1;
+    while (next < n && S[next] != u'#') ++next;
+    std::int32_t x = 0, y = 0;
+    if (!ParseInt32(S, xs, at, x) || !ParseInt32(S, at + 1, next, y)) return false;
+    out.emplace_back(x, y);
+    i = next;
+  }
+  Points = std::move(out);
+  return true;
+}
+
+QString GetStrNumberDecimals(long double V, int Decimals) {
+  if (std::isnan(V)) return QStringLiteral("NaN");
+  if (std::isinf(V)) return V < 0 ? QStringLiteral("-Inf") : QStringLiteral("Inf");
+  if (Decimals < 0) Decimals = 0;
+  if (Decimals > 18) Decimals = 18;
+  char buf[128];
+  // At most 18 digits before the point are shown in fixed notation; larger
+  // values come out in exponent form with 18 significant digits.
+  const bool exponent = std::fabs(V) >= 1e18L;
+  if (exponent)
+    std::snprintf(buf, sizeof buf, "%.17LE", V);
+  else
+    std::snprintf(buf, sizeof buf, "%.*Lf", Decimals, V);
+  std::string s(buf);
+  std::string tail;
+  if (exponent) {
+    const auto e = s.find('E');
+    tail = s.substr(e);
+    s.erase(e);
+  }
+  if (s.find('.') != std::string::npos) {
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+  }
+  if (s == "-0") s = "0";  // a negative value that rounds to zero
+  return QString::fromLatin1(s + tail);
+}
+
+QString GetStrNumber(long double V) { return GetStrNumberDecimals(V, ImagePrefs.Decimals); }
+
+namespace {
+std::function<Qt::KeyboardModifiers()>& KeySource() {
+  static std::function<Qt::KeyboardModifiers()> source;
+  return source;
+}
+Qt::KeyboardModifiers CurrentModifiers() {
+  if (KeySource()) return KeySource()();
+  if (!QGuiApplication::instance()) return Qt::NoModifier;
+  return QGuiApplication::queryKeyboardModifiers();
+}
+}  // namespace
+
+void SetKeyStateSource(std::function<Qt::KeyboardModifiers()> Source) {
+  KeySource() = std::move(Source);
+}
+bool IsShiftPressed() { return CurrentModifiers().testFlag(Qt::ShiftModifier); }
+bool IsControlPressed() { return CurrentModifiers().testFlag(Qt::ControlModifier); }
+bool IsAltPressed() { return CurrentModifiers().testFlag(Qt::AltModifier); }
+
+void Swap(std::int32_t& A, std::int32_t& B) { std::swap(A, B); }
+void Swap(long double& A, long double& B) { std::swap(A, B); }
+void Swap(QPoint& A, QPoint& B) { std::swap(A, B); }

@@ -1,0 +1,33 @@
+// Small utilities shared across the program: point-list text, value text,
+// keyboard state and swaps.
+#pragma once
+
+#include "global.h"
+
+#include <Qt>
+#include <functional>
+#include <optional>
+
+// Point-list text: "#x@y" per vertex, e.g. #10@20#-3@7.
+QString AddDataPoint(const QString& S, std::int32_t X, std::int32_t Y);
+QString SetDataFromPoints(const dparray& Points);
+// Parses point-list text. Returns false, leaving Points as it was, for text
+// without vertices or text that breaks the form; never throws.
+bool GetDataPoints(const QString& S, dparray& Points);
+
+// The text of a value as the user sees it: ImagePrefs.Decimals digits after
+// the point, trailing zeros and a trailing point dropped.
+QString GetStrNumber(long double V);
+// The same with an explicit number of decimals.
+QString GetStrNumberDecimals(long double V, int Decimals);
+
+// Keyboard modifiers held right now. Tests replace the source with
+// SetKeyStateSource; by default the window system is asked.
+bool IsShiftPressed();
+bool IsControlPressed();
+bool IsAltPressed();
+void SetKeyStateSource(std::function<Qt::KeyboardModifiers()> Source);
+
+void Swap(std::int32_t& A, std::int32_t& B);
+void Swap(long double& A, long double& B);
+void Swap(QPoint& A, QPoint& B);

@@ -1,0 +1,245 @@
+#include "kvoimage.h"
+
+#include <algorithm>
+#include <cmath>
+
+void CopyMeasurement(const Tmeasurement& Source, Tmeasurement& Dest) { Dest = Source; }
+void CopyMStatus(const TMeasurementStatus& Source, TMeasurementStatus& Dest) { Dest = Source; }
+
+TKvoCustomImage::TKvoCustomImage(QWidget* AOwner) : QWidget(AOwner) {
+  // Not opaque: the window behind shows where the picture is transparent.
+  setAttribute(Qt::WA_OpaquePaintEvent, false);
+  setGeometry(0, 0, 90, 90);
+}
+
+TKvoCustomImage::~TKvoCustomImage() {
+  FNoPaint = true;
+  ClearMeasurements(false);
+  FDelMasks.clear();
+  FPicture = QImage();
+}
+
+void TKvoCustomImage::SetPicture(const QImage& Image) {
+  if (Image.isNull())
+    FPicture = QImage();
+  else if (Image.format() == QImage::Format_ARGB32)
+    FPicture = Image;
+  else
+    FPicture = Image.convertToFormat(QImage::Format_ARGB32);
+  PictureChanged(this);
+}
+
+QSize TKvoCustomImage::sizeHint() const {
+  return HasGraphic() ? FPicture.size() : QSize(90, 90);
+}
+
+void TKvoCustomImage::PictureChanged(QObject*) {
+  if (HasGraphic() && FAutoSize) {
+    updateGeometry();
+    resize(FPicture.size());
+  }
+  update();
+  emit OnPictureChanged(this);
+}
+
+// ---- property setters: each does nothing when the value is unchanged ----------
+
+void TKvoCustomImage::SetZoom(int Value) {
+  Value = std::max(1, Value);  // coordinates are divided by it
+  if (Value != FZoom) FZoom = Value;
+}
+void TKvoCustomImage::SetOpacity(int Value) { FOpacity = Value; }
+void TKvoCustomImage::SetNode(int Value) { FNode = Value; }
+void TKvoCustomImage::SetFontSize(int Value) {
+  if (Value == FFontSize) return;
+  FFontSize = Value;
+  PictureChanged(this);
+}
+void TKvoCustomImage::SetShowLabels(bool Value) {
+  if (Value == FShowLabels) return;
+  FShowLabels = Value;
+  PictureChanged(this);
+}
+void TKvoCustomImage::SetCounterSeries(int Value) { FCounterSeries = Value; }
+void TKvoCustomImage::SetShowValues(bool Value) {
+  if (Value == FShowValues) return;
+  FShowValues = Value;
+  PictureChanged(this);
+}
+void TKvoCustomImage::SetImouseDown(bool Value) { FImouseDown = Value; }
+void TKvoCustomImage::SetConversion(long double Value) { FConversion = Value; }
+void TKvoCustomImage::SetNumbering(std::uint8_t Value) { FNumbering = Value; }
+void TKvoCustomImage::SetLineColor(TColor Value) { FLineColor = Value; }
+void TKvoCustomImage::SetLineWidth(int Value) { FLineWidth = Value; }
+void TKvoCustomImage::SetNoPaint(bool Value) { FNoPaint = Value; }
+void TKvoCustomImage::SetAntialiasingMode(bool Value) {
+  if (Value == FAntialiasing) return;
+  FAntialiasing = Value;
+  PictureChanged(this);
+}
+void TKvoCustomImage::SetCenter(bool Value) {
+  if (Value == FCenter) return;
+  FCenter = Value;
+  PictureChanged(this);
+}
+void TKvoCustomImage::SetProportional(bool Value) {
+  if (Value == FProportional) return;
+  FProportional = Value;
+  PictureChanged(this);
+}
+void TKvoCustomImage::SetStretch(bool Value) {
+  if (Value == FStretch) return;
+  FStretch = Value;
+  PictureChanged(this);
+}
+void TKvoCustomImage::SetTransparent(bool Value) {
+  if (Value == FTransparent) return;
+  FTransparent = Value;
+  PictureChanged(this);
+}
+
+void TKvoCustomImage::ResetPrefs() {
+  FShowLabels = ImagePrefs.ShowLabels;
+  FShowValues = ImagePrefs.ShowValues;
+  FFontSize = ImagePrefs.FontSize;
+  FOpacity = ImagePrefs.Opacity;
+  FLineColor = ImagePrefs.Color1;
+  FWandColor = ImagePrefs.Color3;
+  FLineWidth = ImagePrefs.LineWidth;
+  FNumbering = ImagePrefs.Numb;
+  PictureChanged(this);
+}
+
+// ---- measurement list ------------------------------------------------------------
+
+void TKvoCustomImage::ResetMeasurement(Tmeasurement& M) const {
+  M.x1 = M.y1 = M.x2 = M.y2 = M.x3 = M.y3 = 0;
+  M.show = true;
+  M.measure = M.measure2 = M.radius = M.angle = M.rotation = 0;
+  M.center = QPoint(0, 0);
+  M.data.clear();
+  M.options = 0;
+}
+
+void TKvoCustomImage::AddMeasurement(const Tmeasurement& M) {
+  FMeasurements.push_back(M);
+  FNMeasurements = static_cast<int>(FMeasurements.size());
+}
+
+bool TKvoCustomImage::GetMeasurement(Tmeasurement& M, int Index) const {
+  if (Index < 0 || Index >= FNMeasurements || !HasGraphic()) return false;
+  M = FMeasurements[static_cast<std::size_t>(Index)];
+  return true;
+}
+
+void TKvoCustomImage::SetMeasurement(const Tmeasurement& M, int Index) {
+  if (Index < 0 || Index >= FNMeasurements) return;
+  FMeasurements[static_cast<std::size_t>(Index)] = M;
+}
+
+void TKvoCustomImage::DeleteMeasurement(int Index) {
+  if (FMeasurements.empty() || Index < 0 || Index >= FNMeasurements) return;
+  const Tmeasurement& m = FMeasurements[static_cast<std::size_t>(Index)];
+  if (m.kind == mkBrush) {
+    const QString f = GetBrushFile(m.x2);
+    if (!f.isEmpty()) TempFiles.append(f);
+  }
+  // The mask stays in its slot so an undo can bring the measurement back.
+  if (m.kind == mkBrush || m.kind == mkMagicWand) FDelMasks.push_back(m.y2);
+  FMeasurements.erase(FMeasurements.begin() + Index);
+  FNMeasurements = static_cast<int>(FMeasurements.size());
+}
+
+void TKvoCustomImage::ClearMeasurements(bool MarkBrushFiles) {
+  FNMeasurements = 0;
+  if (!FMasks.empty()) {
+    if (MarkBrushFiles) {
+      for (const Tmeasurement& m : FMeasurements) {
+        if (m.kind != mkBrush) continue;
+        const QString f = GetBrushFile(m.x2);
+        if (!f.isEmpty()) TempFiles.append(f);
+      }
+    }
+    FMasks.clear();
+  }
+  FMeasurements.clear();
+  FSelection = -1;
+  PictureChanged(this);
+}
+
+void TKvoCustomImage::SwapMeasurements(int A, int B) {
+  std::swap(FMeasurements.at(static_cast<std::size_t>(A)),
+            FMeasurements.at(static_cast<std::size_t>(B)));
+}
+
+void TKvoCustomImage::GetWH(int Index, int& W, int& H) const {
+  if (Index < 0 || Index >= FNMeasurements) return;
+  const Tmeasurement& m = FMeasurements[static_cast<std::size_t>(Index)];
+  if (m.kind != mkEllipse) return;
+  W = static_cast<int>(std::llabs(static_cast<long long>(m.x2) - m.x1) + 1);
+  H = static_cast<int>(std::llabs(static_cast<long long>(m.y2) - m.y1) + 1);
+}
+
+void TKvoCustomImage::SetSelection(int Value) {
+  if (Value == FSelection) return;
+  FSelection = Value;
+  if (Value == -1) return;
+  for (int i = 0; i < FNMeasurements; ++i) {
+    const Tmeasurement& m = FMeasurements[static_cast<std::size_t>(i)];
+    if (i != Value && m.kind == mkBrush && m.options == 1) ShrinkBrush(i);
+  }
+}
+
+int TKvoCustomImage::SelType() const {
+  if (FSelection >= 0 && FSelection < FNMeasurements)
+    return FMeasurements[static_cast<std::size_t>(FSelection)].kind;
+  return FSelection;
+}
+
+int TKvoCustomImage::NCounters(int Series) const {
+  return static_cast<int>(std::count_if(FMeasurements.begin(), FMeasurements.end(), [&](const Tmeasurement& m) {
+    return m.kind == mkCounter && m.x2 == Series;
+  }));
+}
+
+QString TKvoCustomImage::GetCounterNumber(int Index) const {
+  if (Index <= 0) return QStringLiteral("1");
+  const int series = FMeasurements.at(static_cast<std::size_t>(Index)).x2;
+  int n = 1;
+  for (int i = 0; i < Index; ++i) {
+    const Tmeasurement& m = FMeasurements[static_cast<std::size_t>(i)];
+    if (m.kind == mkCounter && m.x2 == series) ++n;
+  }
+  return QString::number(n);
+}
+
+// ---- coordinates -------------------------------------------------------------------
+
+namespace {
+// Nearest integer, halves to even, clamped into the 32-bit range.
+int RoundToInt(long double v) {
+  const long double r = std::nearbyint(v);
+  if (!(r >= static_cast<long double>(INT32_MIN))) return INT32_MIN;
+  if (!(r <= static_cast<long double>(INT32_MAX))) return INT32_MAX;
+  return static_cast<int>(r);
+}
+}  // namespace
+
+void TKvoCustomImage::CorrectXY(int& X, int& Y) const {
+  X = RoundToInt(static_cast<long double>(X) * 100 / FZoom);
+  Y = RoundToInt(static_cast<long double>(Y) * 100 / FZoom);
+}
+
+int TKvoCustomImage::GZ(int V) const { return RoundToInt(static_cast<long double>(V) * FZoom / 100); }
+
+// ---- masks ---------------------------------------------------------------------------
+
+const QImage* TKvoCustomImage::MaskAt(int Slot) const {
+  if (Slot < 0 || Slot >= static_cast<int>(FMasks.size())) return nullptr;
+  const QImage& m = FMasks[static_cast<std::size_t>(Slot)];
+  return m.isNull() ? nullptr : &m;
+}
+
+QImage* TKvoCustomImage::MaskAt(int Slot) {
+  return const_cast<QImage*>(static_cast<const TKvoCustomImage*>(this)->MaskAt(Slot));
+}

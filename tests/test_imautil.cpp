@@ -1,0 +1,152 @@
+#include "colortext.h"
+#include "imautil.h"
+#include "testsupport.h"
+
+#include <QtTest>
+#include <cmath>
+#include <limits>
+
+Q_DECLARE_METATYPE(dparray)
+
+class TestImaUtil : public QObject {
+  Q_OBJECT
+ private slots:
+  void pointTextRoundTrip_data();
+  void pointTextRoundTrip();
+  void malformedPointTextLeavesPointsAlone_data();
+  void malformedPointTextLeavesPointsAlone();
+  void strNumber_data();
+  void strNumber();
+  void keyStateSeam();
+  void colourTexts();
+};
+
+void TestImaUtil::pointTextRoundTrip_data() {
+  QTest::addColumn<dparray>("points");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("empty") << dparray{} << "";
+  QTest::newRow("one") << dparray{{7, 8}} << "#7@8";
+  QTest::newRow("origin") << dparray{{0, 0}} << "#0@0";
+  QTest::newRow("negatives") << dparray{{-5, -7}, {3, 4}} << "#-5@-7#3@4";
+  QTest::newRow("example") << dparray{{10, 20}, {-3, 7}} << "#10@20#-3@7";
+  QTest::newRow("limits") << dparray{{INT32_MIN, INT32_MAX}} << "#-2147483648@2147483647";
+}
+
+void TestImaUtil::pointTextRoundTrip() {
+  QFETCH(dparray, points);
+  QFETCH(QString, text);
+  QCOMPARE(SetDataFromPoints(points), text);
+  dparray back{{99, 99}};
+  if (points.empty()) {
+    QVERIFY(!GetDataPoints(text, back));
+    QCOMPARE(back.size(), 1u);
+  } else {
+    QVERIFY(GetDataPoints(text, back));
+    QCOMPARE(back, points);
+  }
+  QCOMPARE(AddDataPoint(QStringLiteral("#1@2"), -3, 4), QStringLiteral("#1@2#-3@4"));
+}
+
+void TestImaUtil::malformedPointTextLeavesPointsAlone_data() {
+  QTest::addColumn<QString>("text");
+  QTest::newRow("no hash") << "12@5";
+  QTest::newRow("text before first") << "x#1@2";
+  QTest::newRow("no at") << "#12";
+  QTest::newRow("empty y") << "#1@";
+  QTest::newRow("empty x") << "#@3";
+  QTest::newRow("letters") << "#1@2#a@4";
+  QTest::newRow("space") << "#1 @2";
+  QTest::newRow("lone minus") << "#-@2";
+  QTest::newRow("too big") << "#2147483648@0";
+  QTest::newRow("too small") << "#0@-2147483649";
+  QTest::newRow("two at") << "#1@2@3";
+  QTest::newRow("trailing hash") << "#1@2#";
+}
+
+void TestImaUtil::malformedPointTextLeavesPointsAlone() {
+  QFETCH(QString, text);
+  dparray pts{{1, 1}, {2, 2}};
+  QVERIFY(!GetDataPoints(text, pts));
+  QCOMPARE(pts, (dparray{{1, 1}, {2, 2}}));
+}
+
+void TestImaUtil::strNumber_data() {
+  QTest::addColumn<double>("value");
+  QTest::addColumn<int>("decimals");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("12.5") << 12.5 << 2 << "12.5";
+  QTest::newRow("100") << 100.0 << 2 << "100";
+  QTest::newRow("10") << 10.0 << 2 << "10";
+  QTest::newRow("1000") << 1000.0 << 2 << "1000";
+  QTest::newRow("0") << 0.0 << 2 << "0";
+  QTest::newRow("0.5") << 0.5 << 2 << "0.5";
+  QTest::newRow("pi") << 3.14159 << 2 << "3.14";
+  QTest::newRow("2.999") << 2.999 << 2 << "3";
+  QTest::newRow("0.004") << 0.004 << 2 << "0";
+  QTest::newRow("negative") << -12.345678 << 3 << "-12.346";
+  QTest::newRow("negative to zero") << -0.001 << 2 << "0";
+  QTest::newRow("decimals 0 keeps zeros") << 100.0 << 0 << "100";
+  QTest::newRow("decimals 0 zero") << 0.0 << 0 << "0";
+  QTest::newRow("decimals 0 rounds") << 2.5 << 0 << "2";  // exact tie: to even
+  QTest::newRow("decimals 12") << 3.14159 << 12 << "3.14159";
+  QTest::newRow("decimals 12 third") << 1.0 / 3.0 << 12 << "0.333333333333";
+  // Exact binary ties go to the even digit.
+  QTest::newRow("tie down") << 0.125 << 2 << "0.12";
+  QTest::newRow("tie up") << 0.375 << 2 << "0.38";
+  // Beyond 18 integer digits: exponent form, only the mantissa is trimmed.
+  QTest::newRow("exponent") << 1.5e20 << 2 << "1.5E+20";
+  QTest::newRow("exponent keeps exponent zeros") << 1e20 << 2 << "1E+20";
+  QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << 2 << "NaN";
+  QTest::newRow("inf") << std::numeric_limits<double>::infinity() << 2 << "Inf";
+  QTest::newRow("-inf") << -std::numeric_limits<double>::infinity() << 2 << "-Inf";
+}
+
+void TestImaUtil::strNumber() {
+  QFETCH(double, value);
+  QFETCH(int, decimals);
+  QFETCH(QString, text);
+  const int saved = ImagePrefs.Decimals;
+  ImagePrefs.Decimals = decimals;
+  QCOMPARE(GetStrNumber(value), text);
+  ImagePrefs.Decimals = saved;
+}
+
+void TestImaUtil::keyStateSeam() {
+  {
+    HeldKeys k(Qt::ShiftModifier | Qt::AltModifier);
+    QVERIFY(IsShiftPressed());
+    QVERIFY(!IsControlPressed());
+    QVERIFY(IsAltPressed());
+  }
+  HeldKeys k(Qt::ControlModifier);
+  QVERIFY(!IsShiftPressed());
+  QVERIFY(IsControlPressed());
+}
+
+void TestImaUtil::colourTexts() {
+  QCOMPARE(ColorToString(0x000000), QStringLiteral("clBlack"));
+  QCOMPARE(ColorToString(0x0000FF), QStringLiteral("clRed"));
+  QCOMPARE(ColorToString(0xA4A0A0), QStringLiteral("clMedGray"));
+  QCOMPARE(ColorToString(0x123456), QStringLiteral("$00123456"));
+  struct Case {
+    const char* text;
+    bool ok;
+    TColor value;
+  };
+  const Case cases[] = {{"clred", true, 0x0000FF},  {"CLSKYBLUE", true, 0xF0CAA6},
+                        {"$00123456", true, 0x123456}, {"$ff", true, 0xFF},
+                        {"255", true, 255},           {"clNoSuch", false, 0},
+                        {"", false, 0},               {"$", false, 0},
+                        {"$123456789", false, 0},     {"12x", false, 0}};
+  for (const Case& c : cases) {
+    TColor v = 0xDEAD;
+    QCOMPARE(StringToColor(QString::fromLatin1(c.text), v), c.ok);
+    QCOMPARE(v, c.ok ? c.value : TColor(0xDEAD));
+  }
+  const QColor q = ToQColor(0x00336699);
+  QCOMPARE(q, QColor(0x99, 0x66, 0x33));
+  QCOMPARE(FromQColor(q), TColor(0x336699));
+}
+
+QTEST_MAIN(TestImaUtil)
+#include "test_imautil.moc"

@@ -1,0 +1,47 @@
+// Helpers shared by the test programs.
+#pragma once
+
+#include "imautil.h"
+#include "prompts.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// Answers every message box with the given buttons in turn (the last one
+// repeats) and records the texts shown.
+struct ScriptedPrompts {
+  std::vector<int> Answers;
+  QStringList Shown;
+  QStringList FileAnswers;  // returned by file dialogs in turn; empty = cancel
+  std::vector<TFileDialogRequest> FileRequests;
+
+  void Install() {
+    SetPromptHandler({[this](const TMessageRequest& r) {
+                        Shown << r.Text;
+                        if (Answers.empty()) return static_cast<int>(mbOK);
+                        const int a = Answers.front();
+                        if (Answers.size() > 1) Answers.erase(Answers.begin());
+                        return a;
+                      },
+                      [this](TFileDialogRequest& r) {
+                        FileRequests.push_back(r);
+                        if (FileAnswers.isEmpty()) return QString();
+                        return FileAnswers.takeFirst();
+                      }});
+  }
+  ~ScriptedPrompts() { SetPromptHandler({}); }
+};
+
+// Holds the given modifiers "pressed" for the lifetime of the object.
+struct HeldKeys {
+  explicit HeldKeys(Qt::KeyboardModifiers m) { SetKeyStateSource([m] { return m; }); }
+  ~HeldKeys() { SetKeyStateSource({}); }
+};
+
+inline QImage SolidImage(int w, int h, QRgb c = 0xFFFFFFFF) {
+  QImage img(w, h, QImage::Format_ARGB32);
+  img.fill(c);
+  return img;
+}
