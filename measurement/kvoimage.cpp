@@ -243,3 +243,8 @@ const QImage* TKvoCustomImage::MaskAt(int Slot) const {
 QImage* TKvoCustomImage::MaskAt(int Slot) {
   return const_cast<QImage*>(static_cast<const TKvoCustomImage*>(this)->MaskAt(Slot));
 }
+
+int TKvoCustomImage::AddMask(const QImage& Mask) {
+  FMasks.push_back(Mask);
+  return static_cast<int>(FMasks.size()) - 1;
+}

@@ -104,6 +104,8 @@ class TKvoCustomImage : public QWidget {
   QImage* MaskAt(int Slot);
   int MaskCount() const { return static_cast<int>(FMasks.size()); }
   const iarray& DelMasks() const { return FDelMasks; }
+  // Appends a mask in a new slot and returns the slot number.
+  int AddMask(const QImage& Mask);
 
   // ---- painting (kvoimage_paint.cpp) -------------------------------------------
 
