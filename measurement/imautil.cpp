@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <locale.h>
 #include <utility>
 
 QString AddDataPoint(const QString& S, std::int32_t X, std::int32_t Y) {
@@ -13,7 +14,13 @@ QString AddDataPoint(const QString& S, std::int32_t X, std::int32_t Y) {
 QString SetDataFromPoints(const dparray& Points) {
   QString s;
   s.reserve(static_cast<qsizetype>(Points.size()) * 10);
-  for (const QPoint& p : Points) s = AddDataPoint(s, p.x(), p.y());
+  // Appended in place: rebuilding the text per vertex is quadratic.
+  for (const QPoint& p : Points) {
+    s += u'#';
+    s += QString::number(p.x());
+    s += u'@';
+    s += QString::number(p.y());
+  }
   return s;
 }
 
@@ -75,10 +82,15 @@ QString GetStrNumberDecimals(long double V, int Decimals) {
   // At most 18 digits before the point are shown in fixed notation; larger
   // values come out in exponent form with 18 significant digits.
   const bool exponent = std::fabs(V) >= 1e18L;
+  // printf follows LC_NUMERIC, which QApplication takes from the environment;
+  // value texts always use ".".
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  const locale_t oldLocale = cLocale ? uselocale(cLocale) : static_cast<locale_t>(nullptr);
   if (exponent)
     std::snprintf(buf, sizeof buf, "%.17LE", V);
   else
     std::snprintf(buf, sizeof buf, "%.*Lf", Decimals, V);
+  if (oldLocale) uselocale(oldLocale);
   std::string s(buf);
   std::string tail;
   if (exponent) {

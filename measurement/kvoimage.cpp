@@ -15,7 +15,10 @@ TKvoCustomImage::TKvoCustomImage(QWidget* AOwner) : QWidget(AOwner) {
 TKvoCustomImage::~TKvoCustomImage() {
   FNoPaint = true;
   ClearMeasurements(false);
+  FUndoAction.Points.clear();
   FDelMasks.clear();
+  ClearUndoRedo();
+  RemoveUnusedBrushesFromDelList();
   FPicture = QImage();
 }
 
@@ -164,6 +167,8 @@ void TKvoCustomImage::ClearMeasurements(bool MarkBrushFiles) {
   }
   FMeasurements.clear();
   FSelection = -1;
+  // The masks went with the list: no snapshot may name their slots any more.
+  ResetUndoState();
   PictureChanged(this);
 }
 

@@ -2,12 +2,15 @@
 // undo snapshot and display options.
 #pragma once
 
+#include "brushfile.h"
 #include "global.h"
 
 #include <QImage>
 #include <QWidget>
+#include <functional>
 
 class QPainter;
+class QIODevice;
 
 class TKvoCustomImage : public QWidget {
   Q_OBJECT
@@ -108,26 +111,128 @@ class TKvoCustomImage : public QWidget {
   int AddMask(const QImage& Mask);
 
   // ---- painting (kvoimage_paint.cpp) -------------------------------------------
+  // Draws the picture (through the colour table when one is set), every
+  // visible measurement with its label, the selected one on top and the
+  // figure in progress: onto the control from its paint event, or into the
+  // GetScreen target. Never throws.
+  void Paint();
+  // Where the picture goes on the control (right and bottom exclusive).
+  virtual TRect DestRect() const;
+  // Renders exactly what the control shows into Bmp (Format_ARGB32, sized to
+  // DestRect's right and bottom edges); a null image when nothing is painted.
+  void GetScreen(QImage& Bmp);
+  // Colour balance of the display (-100..100 each, 0 neutral); the picture
+  // itself never changes.
+  void SetLut(int Contrast, int Brightness, int Gamma);
+  // The selection arrow, 30 px tall, tip at (X, Y), pointing down. Leaves the
+  // white brush and the black pen of width 2 set for the caller.
+  void DrawPointer(QPainter& Canvas, int X, int Y);
 
   // ---- figures (kvoimage_figures.cpp) ------------------------------------------
 
   // ---- measurements file, loading, saving (kvoimage_file.cpp) -------------------
+  // Load true reads FileName + ".kmr" into the list (false: no file name or no
+  // file, or the file could not be read: FileError() says why; the list is
+  // then empty). Load false writes it atomically (false: Save As cancelled,
+  // or the save failed with FileError() set; the old file is then intact).
+  // ShowProgress shows the please-wait window and writes the brush files.
+  bool LoadSaveMeasurements(bool Load, bool ShowProgress);
+  bool SaveMeasurements(bool ShowProgress);
+  // Reads the picture, then its measurements file unless Shift is held. False
+  // when the picture can't be read; nothing has changed then and FileError()
+  // holds the reason. True with FileError() set when only the measurements
+  // file could not be read.
+  bool LoadImage(const QString& FileName);
+  // The measurements differ from the file on disk (or a brush mask changed).
+  bool MeasurementsNotSaved() const;
+  // Asks whether to save before the document goes; false: keep it open.
+  // Reports a failed save itself.
+  bool CanClose(const QString& Caption);
+  // Save As dialog, then the picture and the measurements under the new name.
+  // False when cancelled (FileError() empty) or failed (FileError() set).
+  bool SaveImageAs();
+  // Why the last load or save failed; empty after success or a cancel.
+  const QString& FileError() const { return FFileError; }
+  // Run with the new file name after Save Image As (the recent-files list).
+  static void SetFileSavedAsHook(std::function<void(const QString&)> Hook);
 
   // ---- hit testing and node editing (kvoimage_nodes.cpp) ------------------------
+  // Node tolerance in image pixels: 8 screen pixels at the current zoom.
+  int NOffset2() const;
+  // (X, Y) lies within NOffset2 of (PX, PY) on both axes.
+  bool NearPlace(int X, int Y, int PX, int PY) const;
+  // The node of the selected measurement under (X, Y); -1 none. On a polygon
+  // or free form Shift inserts a vertex and Ctrl deletes the one hit; both
+  // give -2 (nothing to drag).
+  int ValidNodePoint(int X, int Y, Qt::KeyboardModifiers Shift);
+  // Inserts (X, Y) into the first side of measurement Index near it (the
+  // closing side of a closed shape last); Points are its vertices.
+  bool AddMPoint(int Index, int X, int Y, const dparray& Points);
+  void InsertPoint(QPoint P, int Pos, int Index, const dparray& Points);
+  // Refuses, with a warning, to leave fewer than two vertices.
+  void DeleteMPoint(int Index, int Pos, const dparray& Points);
+  // Selects the first visible measurement under (X, Y) and returns its index;
+  // -1, selection unchanged, when none is hit.
+  int CheckSelMeasurement(int X, int Y);
+  // The node drag: moves node Node() of the selected measurement to (X, Y).
+  // Recalc false leaves a polygon's perimeter and area for Recalculate.
+  void MoveNode(int X, int Y, bool Recalc);
 
   // ---- undo and redo (kvoimage_undo.cpp) -----------------------------------------
+  // The last brush stroke, replayed with the opposite effect on undo.
+  struct TUndoAction {
+    dparray Points;         // image points in painting order; empty: no stroke
+    std::uint8_t Kind = 0;  // mkBrush once a stroke was recorded
+    std::int32_t Index = 0;
+    TColor Color = 0;
+    std::int32_t Size = 0;
+    bool Erase = false;
+    std::int32_t Opacity = 0;  // the alpha the stroke was painted with
+  };
+  void SetUndo();
+  bool CanUndo() const;
+  bool CanRedo() const;
+  void ApplyUndo();
+  void ApplyRedo();
+  void ClearUndoRedo();
+  // Nothing to undo or redo afterwards; parked masks are freed. For commands
+  // that undo must not cross: another picture, Reload, Paste, Delete All.
+  void ResetUndoState();
+  int UndoState() const { return FUndoState; }
+  const TUndoAction& UndoAction() const { return FUndoAction; }
 
   // ---- magic wand (kvoimage_wand.cpp) ---------------------------------------------
+  bool AddWandMeasure(Tmeasurement& M, bool Inverse, bool New);
+  bool ChangeWandMeasure(int Index, bool Inverse, int Tolerance, TColor Color);
+  void ChangeWandColor(int Index);
+  void ConvertWandToBrush(int Index);
+  void MeasureSelection(int Index);
+  bool CheckWands();
 
   // ---- selection brush (kvoimage_brush.cpp) ----------------------------------------
-  QString GetBrushFile(int Number) const;
+  // Free helpers (sizes, recolouring, brush-file reading and writing): brushfile.h.
+  int AddBrush(int X, int Y);
+  void EditBrush(int X, int Y, int Index, int Size, bool Erase, bool Replay);
+  void ExpandBrush(int Index);
   void ShrinkBrush(int Index);
+  void ExpandBitmap(const Tmeasurement& M);
+  QString GetBrushFile(int Number) const;
+  int GetNewBrushNumber() const;
+  void RemoveUnusedBrushesFromDelList();
 
   // ---- export (kvoimage_export.cpp) --------------------------------------------------
+  // Writes every measurement as a report: CSV when FileName ends in ".csv"
+  // (any case), HTML otherwise. Append keeps the existing file's lines in
+  // front. ToStream writes the rows alone to Stream instead of the file. The
+  // file is replaced atomically; false (old file intact) on any failure and
+  // for an empty list.
+  bool ExportMeasurements(const QString& FileName, bool Append, bool ToStream, QIODevice* Stream = nullptr);
 
  signals:
   // Called by PictureChanged (OnPictureChanged).
   void OnPictureChanged(TKvoCustomImage* Sender);
+  // Fired at the end of every Paint, after the overlays are drawn (OnPaint).
+  void OnPaint(TKvoCustomImage* Sender);
 
  protected:
   void paintEvent(QPaintEvent* Event) override;
@@ -166,6 +271,64 @@ class TKvoCustomImage : public QWidget {
   bool FNoPaint = false;
 
   // ---- private state of the parts above (add below, one block per part) --------
+
+  // measurements file
+  QString FFileError;
+
+  // undo, wand and brush
+  TUndoAction FUndoAction;
+  void FreeUnusedMasks();
+  void ExchangeWithSnapshot(int NewState, bool Redo);
+
+  // hit testing: vertices parsed from a polygon's or free form's data text and
+  // their bounding box. An entry is current while it shares the record's text
+  // buffer, so any change of the list or of a record's vertices is noticed.
+  struct THitShape {
+    bool Valid = false;
+    QString Data;
+    dparray Points;
+    std::int64_t MinX = 0, MinY = 0, MaxX = -1, MaxY = -1;
+  };
+  std::vector<THitShape> FHitShapes;
+  const THitShape& HitShape(int Index);
+  void AfterVertexEdit(int Index);
+
+  // painting and figures
+  QImage* FScreen = nullptr;  // GetScreen's target while it runs
+  // The picture through the colour table, premultiplied for drawing; rebuilt
+  // only when the picture or one of the three values changes.
+  QImage FLutPicture;
+  qint64 FLutKey = 0;
+  int FLutContrast = 0, FLutBrightness = 0, FLutGamma = 0;
+  // Number within its series of the counter being drawn (Paint counts them
+  // in its walk over the list); 0 outside Paint.
+  int FPaintCounterNumber = 0;
+  const QImage& LutPicture();
+  void PaintOverlays(QPainter& Canvas);
+  void DrawFigure(QPainter& Canvas, int Number, const Tmeasurement& M, bool Selected, bool Drawing);
+  // Image to control, false when the result leaves the 32-bit range.
+  bool ZoomPoint(std::int64_t X, std::int64_t Y, QPoint& P) const;
+  QString LabelText(const Tmeasurement& M, int Number) const;
+  // Places the label (CheckTextos) and writes it, background per the label
+  // rules; TextDy moves only the text (the counter's label).
+  void DrawLabel(QPainter& Canvas, const QString& Text, int X, int Y, QSize Size, bool SelectedBack,
+                 int TextDy = 0);
+  void DrawLine(int Number, QPainter& Canvas, const Tmeasurement& M, const TMeasurementStatus& Status,
+                bool Selected, bool Drawing);
+  void DrawAngle(int Number, QPainter& Canvas, const Tmeasurement& M, const TMeasurementStatus& Status,
+                 bool Selected, bool Drawing);
+  void DrawPol(int Number, QPainter& Canvas, const Tmeasurement& M, const TMeasurementStatus& Status,
+               bool Selected, bool Drawing);
+  void DrawEli(int Number, QPainter& Canvas, const Tmeasurement& M, const TMeasurementStatus& Status,
+               bool Selected, bool Drawing);
+  void DrawArc(int Number, QPainter& Canvas, const Tmeasurement& M, const TMeasurementStatus& Status,
+               bool Selected, bool Drawing);
+  void DrawCounter(int Number, QPainter& Canvas, const Tmeasurement& M, const TMeasurementStatus& Status,
+                   bool Selected, bool Drawing);
+  void DrawWand(int Number, QPainter& Canvas, const Tmeasurement& M, const TMeasurementStatus& Status,
+                bool Selected);
+  // Centre of an arc's label box in control coordinates.
+  void GetElliseTextCenter(const Tmeasurement& M, int& X, int& Y) const;
 };
 
 // The published form of the control, created by the document window.
@@ -174,6 +337,12 @@ class TKvoImage : public TKvoCustomImage {
  public:
   using TKvoCustomImage::TKvoCustomImage;
 };
+
+// Places one label during a Paint: (X, Y) is the proposed top-left corner
+// and Size the text extent. The first earlier label it overlaps moves it up
+// (or down, when it lies lower) by 1.5 text heights, once; X never changes.
+// The final rectangle is recorded for the labels that follow.
+void CheckTextos(int& X, int& Y, QSize Size);
 
 void CopyMeasurement(const Tmeasurement& Source, Tmeasurement& Dest);
 void CopyMStatus(const TMeasurementStatus& Source, TMeasurementStatus& Dest);

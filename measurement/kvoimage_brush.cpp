@@ -1,4 +1,174 @@
+// Selection-brush measurements: creating, painting, expanding and shrinking
+// their masks, brush numbers and brush-file names.
+#include "brushfile.h"
+#include "kmrfile.h"
 #include "kvoimage.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <map>
+#include <set>
+
+namespace {
+
+// Copies every selected pixel of Source, lying at (X0, Y0), into Dest at (0, 0);
+// pixels falling outside Dest are dropped.
+void CopySelected(const QImage& Source, QImage& Dest, long long X0, long long Y0) {
+  if (Source.isNull() || Dest.isNull()) return;
+  const long long y0 = std::max(0LL, -Y0), y1 = std::min<long long>(Source.height(), Dest.height() - Y0);
+  const long long x0 = std::max(0LL, -X0), x1 = std::min<long long>(Source.width(), Dest.width() - X0);
+  for (long long y = y0; y < y1; ++y) {
+    const QRgb* s = reinterpret_cast<const QRgb*>(Source.constScanLine(static_cast<int>(y)));
+    QRgb* d = reinterpret_cast<QRgb*>(Dest.scanLine(static_cast<int>(y + Y0)));
+    for (long long x = x0; x < x1; ++x)
+      if (qAlpha(s[x]) != 0) d[x + X0] = s[x];
+  }
+}
+
+// One dab: a pixel (size 1), a 2 x 2 block (size 2), else the filled circle
+// inscribed in the square of half-width Size div 2 around (X, Y); clipped.
+void PaintDab(QImage& Mask, int X, int Y, int Size, QRgb Value) {
+  long long left, top, right, bottom;
+  long long r = 0;
+  if (Size == 1) {
+    left = right = X;
+    top = bottom = Y;
+  } else if (Size == 2) {
+    left = X - 1LL, right = X, top = Y - 1LL, bottom = Y;
+  } else {
+    r = Size / 2;
+    if (r < 0) return;
+    left = X - r, right = X + r, top = Y - r, bottom = Y + r;
+  }
+  const long long y0 = std::max(0LL, top), y1 = std::min<long long>(Mask.height() - 1, bottom);
+  for (long long y = y0; y <= y1; ++y) {
+    long long l = left, rt = right;
+    if (Size != 1 && Size != 2) {
+      // Pixel centres within radius r + 1/2 of the centre: dx^2 + dy^2 <= r^2 + r.
+      const long long dy = y - Y, limit = r * r + r - dy * dy;
+      long long hw = static_cast<long long>(std::sqrt(static_cast<long double>(limit)));
+      while (hw * hw > limit) --hw;
+      while ((hw + 1) * (hw + 1) <= limit) ++hw;
+      l = X - hw;
+      rt = X + hw;
+    }
+    l = std::max(0LL, l);
+    rt = std::min<long long>(Mask.width() - 1, rt);
+    if (l > rt) continue;
+    QRgb* line = reinterpret_cast<QRgb*>(Mask.scanLine(static_cast<int>(y)));
+    std::fill(line + l, line + rt + 1, Value);
+  }
+}
+
+}  // namespace
+
+int TKvoCustomImage::AddBrush(int X, int Y) {
+  Tmeasurement m;
+  ResetMeasurement(m);
+  m.kind = mkBrush;
+  m.color = FWandColor;
+  m.linewidth = FOpacity;
+  m.x1 = X;
+  m.y1 = Y;
+  m.x2 = GetNewBrushNumber();
+  m.options = 1;
+  m.x3 = m.y3 = 0;
+  FMasks.push_back(BlankMask(FPicture.width(), FPicture.height()));
+  m.y2 = MaskCount() - 1;
+  AddMeasurement(m);
+  FModified = true;
+  return FNMeasurements - 1;
+}
+
+void TKvoCustomImage::EditBrush(int X, int Y, int Index, int Size, bool Erase, bool Replay) {
+  if (Index < 0 || Index >= FNMeasurements) return;
+  if (FMeasurements[static_cast<std::size_t>(Index)].kind != mkBrush) return;
+  if (!MaskAt(FMeasurements[static_cast<std::size_t>(Index)].y2)) return;
+
+  if (!Replay) {
+    TUndoAction& a = FUndoAction;
+    if (a.Points.empty()) {
+      a.Kind = mkBrush;
+      a.Index = Index;
+      a.Color = FWandColor;
+      a.Size = Size;
+      a.Erase = Erase;
+      a.Opacity = FOpacity;
+    }
+    a.Points.push_back(QPoint(X, Y));
+  }
+  FModified = true;
+
+  // Dabs are painted on the full-size mask.
+  if (FMeasurements[static_cast<std::size_t>(Index)].options != 1) ExpandBrush(Index);
+  Tmeasurement& m = FMeasurements[static_cast<std::size_t>(Index)];
+  QImage* mask = MaskAt(m.y2);
+  if (!mask) return;
+  const QRgb paint = MaskPixel(FWandColor, FOpacity);
+  if (FWandColor != m.color || FOpacity != m.linewidth) {
+    ChangeColor(*mask, paint);
+    m.color = FWandColor;
+    m.linewidth = FOpacity;
+  }
+  PaintDab(*mask, X, Y, Size, Erase ? 0u : paint);
+}
+
+void TKvoCustomImage::ExpandBrush(int Index) {
+  if (Index < 0 || Index >= FNMeasurements) return;
+  Tmeasurement& m = FMeasurements[static_cast<std::size_t>(Index)];
+  if (m.kind != mkBrush || m.options == 1) return;
+  const QImage* old = MaskAt(m.y2);
+  if (!old) return;
+  QImage full = BlankMask(FPicture.width(), FPicture.height());
+  CopySelected(*old, full, m.x3, m.y3);
+  FMasks[static_cast<std::size_t>(m.y2)] = full.isNull() ? EmptyMask() : full;
+  m.x3 = 0;
+  m.y3 = 0;
+  m.options = 1;
+}
+
+void TKvoCustomImage::ShrinkBrush(int Index) {
+  if (Index < 0 || Index >= FNMeasurements) return;
+  Tmeasurement& m = FMeasurements[static_cast<std::size_t>(Index)];
+  if (m.kind != mkBrush || m.options == 0) return;
+  const QImage* old = MaskAt(m.y2);
+  if (!old) return;
+  int minX = 99999, minY = 99999, maxX = -1, maxY = -1;
+  for (int y = 0; y < old->height(); ++y) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(old->constScanLine(y));
+    int first = -1, last = -1;
+    for (int x = 0; x < old->width(); ++x)
+      if (qAlpha(line[x]) != 0) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    if (first < 0) continue;
+    minX = std::min(minX, first);
+    maxX = std::max(maxX, last);
+    minY = std::min(minY, y);
+    maxY = y;
+  }
+  m.options = 0;
+  if (maxX < 0) {  // nothing selected
+    m.x3 = m.y3 = 99999;
+    FMasks[static_cast<std::size_t>(m.y2)] = EmptyMask();
+    return;
+  }
+  QImage box = BlankMask(maxX - minX + 1, maxY - minY + 1);
+  CopySelected(*old, box, -static_cast<long long>(minX), -static_cast<long long>(minY));
+  m.x3 = minX;
+  m.y3 = minY;
+  FMasks[static_cast<std::size_t>(m.y2)] = box;
+}
+
+void TKvoCustomImage::ExpandBitmap(const Tmeasurement& M) {
+  if (M.y2 < 0 || M.y2 >= MaskCount()) return;
+  QImage full = BlankMask(FPicture.width(), FPicture.height());
+  if (const QImage* old = MaskAt(M.y2)) CopySelected(*old, full, M.x3, M.y3);
+  FMasks[static_cast<std::size_t>(M.y2)] = full.isNull() ? EmptyMask() : full;
+}
 
 QString TKvoCustomImage::GetBrushFile(int Number) const {
   // A pasted picture has no file, so its brushes have no files either.
@@ -6,6 +176,66 @@ QString TKvoCustomImage::GetBrushFile(int Number) const {
   return FFileName + QString::number(Number) + QStringLiteral(".bsel");
 }
 
-void TKvoCustomImage::ShrinkBrush(int) {
-  // Masks are kept at full size until brush editing arrives.
+int TKvoCustomImage::GetNewBrushNumber() const {
+  if (FMeasurements.empty()) return 1;
+  std::set<std::int32_t> used;
+  for (const Tmeasurement& m : FMeasurements)
+    if (m.kind == mkBrush) used.insert(m.x2);
+  for (int n = 1;; ++n) {
+    if (used.count(n)) continue;
+    const QString f = GetBrushFile(n);
+    if (!f.isEmpty() && QFile::exists(f)) continue;
+    return n;
+  }
+}
+
+void TKvoCustomImage::RemoveUnusedBrushesFromDelList() {
+  try {
+    if (TempFiles.isEmpty() || FFileName.isEmpty()) return;
+    QByteArray bytes;
+    QString error;
+    if (!ReadWholeFile(FFileName + QStringLiteral(".kmr"), kMaxMeasurementsFileSize, bytes, error)) return;
+
+    // Only "kind" and "x2" of the sections MS0, MS1, ... up to the first gap.
+    struct TKindX2 {
+      int Kind = 1, X2 = 0;
+    };
+    std::map<int, TKindX2> sections;  // by section number
+    TKindX2* current = nullptr;
+    for (const QByteArray& raw : bytes.split('\n')) {
+      const QByteArray line = raw.trimmed();
+      if (line.startsWith('[') && line.endsWith(']')) {
+        const QByteArray name = line.mid(1, line.size() - 2).trimmed();
+        current = nullptr;
+        if (name.size() > 2 && name.left(2).toUpper() == "MS") {
+          bool ok = false;
+          const int n = name.mid(2).toInt(&ok);
+          if (ok && n >= 0 && n < 10000 && QByteArray::number(n) == name.mid(2)) {
+            current = &sections[n];
+          }
+        }
+        continue;
+      }
+      const qsizetype eq = line.indexOf('=');
+      if (!current || eq <= 0) continue;
+      const QByteArray key = line.left(eq).trimmed().toLower();
+      bool ok = false;
+      const int v = line.mid(eq + 1).trimmed().toInt(&ok);
+      if (key == "kind")
+        current->Kind = ok ? v : 1;
+      else if (key == "x2")
+        current->X2 = ok ? v : 0;
+    }
+
+    QStringList inUse;
+    for (int i = 0;; ++i) {
+      const auto it = sections.find(i);
+      if (it == sections.end()) break;
+      if (it->second.Kind == mkBrush) inUse << GetBrushFile(it->second.X2);
+    }
+    for (qsizetype i = TempFiles.size() - 1; i >= 0; --i)
+      if (inUse.contains(TempFiles.at(i), Qt::CaseSensitive)) TempFiles.removeAt(i);
+  } catch (const std::exception&) {
+    // Runs from the destructor: leaving the list as it is beats aborting.
+  }
 }

@@ -1,11 +1,348 @@
+// Painting of the control: picture, colour table, the measurement overlays
+// with their labels and numbers, and the off-screen rendering.
+#include "geometry.h"
 #include "kvoimage.h"
+#include "labels.h"
+#include "lut.h"
 
+#include <QPaintEvent>
 #include <QPainter>
+#include <QPolygonF>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <unordered_map>
 
-void TKvoCustomImage::paintEvent(QPaintEvent*) {
-  if (FNoPaint || FPainting || !HasGraphic()) return;
-  FPainting = true;
-  QPainter p(this);
-  p.drawImage(QRect(0, 0, GZ(FPicture.width()), GZ(FPicture.height())), FPicture);
-  FPainting = false;
+namespace {
+
+// ---- label rectangles ---------------------------------------------------------------
+// The labels placed so far in the current Paint, in placement order. Shared by
+// every control: one Paint ends before the next begins (single GUI thread,
+// figure operations never paint).
+tarray Textos;
+int TextosI = 0;
+
+// Bucket index over Textos so that a label is tested only against the labels
+// near it; the earliest overlapping one is still the one that counts.
+constexpr int kCellShift = 7;  // 128-pixel cells
+constexpr std::int64_t kMaxCells = 64;
+std::unordered_map<std::uint64_t, std::vector<int>> TextosGrid;
+std::vector<int> TextosWide;  // rectangles spanning too many cells to bucket
+
+std::uint64_t CellKey(std::int64_t cx, std::int64_t cy) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(cx)) << 32) |
+         static_cast<std::uint32_t>(cy);
+}
+
+void ResetTextos(int Capacity) {
+  Textos.assign(static_cast<std::size_t>(std::max(0, Capacity)), TRect{});
+  TextosI = 0;
+  TextosGrid.clear();
+  TextosWide.clear();
+}
+
+void ReleaseTextos() {
+  tarray().swap(Textos);
+  TextosI = 0;
+  TextosGrid.clear();
+  TextosWide.clear();
+}
+
+// Cell range of a non-empty rectangle; false when it is too wide to bucket.
+bool CellRange(const TRect& R, std::int64_t& X0, std::int64_t& Y0, std::int64_t& X1, std::int64_t& Y1) {
+  X0 = static_cast<std::int64_t>(R.Left) >> kCellShift;
+  Y0 = static_cast<std::int64_t>(R.Top) >> kCellShift;
+  X1 = (static_cast<std::int64_t>(R.Right) - 1) >> kCellShift;
+  Y1 = (static_cast<std::int64_t>(R.Bottom) - 1) >> kCellShift;
+  return (X1 - X0 + 1) * (Y1 - Y0 + 1) <= kMaxCells;
+}
+
+int Sat32(std::int64_t V) {
+  return static_cast<int>(std::clamp<std::int64_t>(V, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
+void CheckTextos(int& X, int& Y, QSize Size) {
+  const std::int64_t cx = Size.width(), cy = Size.height();
+  TRect r{X, Y, Sat32(X + cx), Sat32(Y + cy)};
+  // A rectangle without area overlaps nothing (touching is no overlap).
+  if (r.Right > r.Left && r.Bottom > r.Top) {
+    int first = -1;
+    auto test = [&](int j) {
+      if ((first < 0 || j < first) && Overlapse(Textos[static_cast<std::size_t>(j)], r) != 0) first = j;
+    };
+    for (int j : TextosWide) test(j);
+    std::int64_t x0, y0, x1, y1;
+    if (CellRange(r, x0, y0, x1, y1)) {
+      for (std::int64_t gy = y0; gy <= y1; ++gy)
+        for (std::int64_t gx = x0; gx <= x1; ++gx) {
+          const auto it = TextosGrid.find(CellKey(gx, gy));
+          if (it != TextosGrid.end())
+            for (int j : it->second) test(j);
+        }
+    } else {
+      for (int j = 0; j < TextosI; ++j) test(j);
+    }
+    if (first >= 0) {
+      const std::int64_t d = static_cast<std::int64_t>(std::nearbyint(1.5 * static_cast<double>(cy)));
+      const int o = Overlapse(Textos[static_cast<std::size_t>(first)], r);
+      Y = Sat32(o == 1 ? static_cast<std::int64_t>(Y) - d : static_cast<std::int64_t>(Y) + d);
+      r.Top = Y;
+      r.Bottom = Sat32(Y + cy);
+    }
+  }
+  // Record the final rectangle.
+  if (static_cast<std::size_t>(TextosI) < Textos.size())
+    Textos[static_cast<std::size_t>(TextosI)] = r;
+  else
+    Textos.push_back(r);
+  const int idx = TextosI++;
+  if (r.Right > r.Left && r.Bottom > r.Top) {
+    std::int64_t x0, y0, x1, y1;
+    if (CellRange(r, x0, y0, x1, y1)) {
+      for (std::int64_t gy = y0; gy <= y1; ++gy)
+        for (std::int64_t gx = x0; gx <= x1; ++gx) TextosGrid[CellKey(gx, gy)].push_back(idx);
+    } else {
+      TextosWide.push_back(idx);
+    }
+  }
+}
+
+// ---- the control -----------------------------------------------------------------------
+
+TRect TKvoCustomImage::DestRect() const {
+  const std::int64_t w = FPicture.width(), h = FPicture.height();
+  const std::int64_t cw = width(), ch = height();
+  std::int64_t pw = w, ph = h;
+  if (FStretch || (FProportional && (w > cw || h > ch))) {
+    if (FProportional && w > 0 && h > 0) {
+      std::int64_t h2 = cw * h / w, w2 = cw;
+      if (h2 > ch) {
+        h2 = ch;
+        w2 = ch * w / h;
+      }
+      pw = w2;
+      ph = h2;
+    } else {
+      pw = cw;
+      ph = ch;
+    }
+  }
+  TRect r{0, 0, Sat32(pw), Sat32(ph)};
+  if (FCenter) {
+    const std::int64_t dx = (cw - r.Right) / 2, dy = (ch - r.Bottom) / 2;
+    r = TRect{Sat32(dx), Sat32(dy), Sat32(r.Right + dx), Sat32(r.Bottom + dy)};
+  }
+  return r;
+}
+
+const QImage& TKvoCustomImage::LutPicture() {
+  const qint64 key = FPicture.cacheKey();
+  if (FLutPicture.isNull() || key != FLutKey || FLutContrast != FContrast || FLutBrightness != FBrightness ||
+      FLutGamma != FGamma) {
+    FLutPicture = QImage();  // free the old copy before making the new one
+    QImage copy = FPicture.convertToFormat(QImage::Format_ARGB32);
+    SetLut2(copy, FContrast, FBrightness, FGamma);
+    FLutPicture = copy.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    FLutKey = key;
+    FLutContrast = FContrast;
+    FLutBrightness = FBrightness;
+    FLutGamma = FGamma;
+  }
+  return FLutPicture;
+}
+
+void TKvoCustomImage::SetLut(int Contrast, int Brightness, int Gamma) {
+  if (Contrast == FContrast && Brightness == FBrightness && Gamma == FGamma) return;
+  FContrast = Contrast;
+  FBrightness = Brightness;
+  FGamma = Gamma;
+  if (FContrast == 0 && FBrightness == 0 && FGamma == 0) FLutPicture = QImage();  // no table, no copy
+  PictureChanged(this);
+}
+
+void TKvoCustomImage::paintEvent(QPaintEvent*) { Paint(); }
+
+void TKvoCustomImage::Paint() {
+  if (FPainting) return;
+  if (!HasGraphic()) return;
+  const TRect R = DestRect();
+  if (FNoPaint) return;
+  try {
+    {
+      QPainter canvas;
+      if (FScreen) {
+        const int w = std::max(0, R.Right), h = std::max(0, R.Bottom);
+        // A caller's bitmap of the right size that nobody else shares is
+        // painted over in place instead of allocating a new one.
+        const bool reuse = FScreen->size() == QSize(w, h) && FScreen->isDetached() &&
+                           (FScreen->format() == QImage::Format_ARGB32 ||
+                            FScreen->format() == QImage::Format_ARGB32_Premultiplied);
+        if (reuse)
+          FScreen->reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+        else
+          *FScreen = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+        if (FScreen->isNull()) return;  // no room for the target: nothing to draw
+        // The picture is copied over the whole target when it starts at the
+        // origin; only a centred picture leaves margins to clear.
+        if (R.Left != 0 || R.Top != 0) FScreen->fill(Qt::transparent);
+        // Same font resolution as the control, so labels come out the same size.
+        FScreen->setDotsPerMeterX(logicalDpiX() * 10000 / 254);
+        FScreen->setDotsPerMeterY(logicalDpiY() * 10000 / 254);
+        if (!canvas.begin(FScreen)) {
+          *FScreen = QImage();
+          return;
+        }
+      } else if (!canvas.begin(this)) {
+        return;
+      }
+      ResetTextos(FNMeasurements);
+      canvas.setRenderHint(QPainter::Antialiasing, false);
+      canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);
+      const QRect target(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top);
+      // Off screen the picture lands on a cleared target (or covers all of
+      // it), where a plain copy equals blending and is much cheaper.
+      if (FScreen) canvas.setCompositionMode(QPainter::CompositionMode_Source);
+      if (target.width() > 0 && target.height() > 0) {
+        if (FContrast != 0 || FBrightness != 0 || FGamma != 0)
+          canvas.drawImage(target, LutPicture());
+        else
+          canvas.drawImage(target, FPicture);
+      }
+      canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
+      canvas.setRenderHint(QPainter::Antialiasing, true);
+      PaintOverlays(canvas);
+      ReleaseTextos();
+    }
+    // The paint event proper, guarded against repaints requested from it.
+    FPainting = true;
+    struct Clear {
+      bool& f;
+      ~Clear() { f = false; }
+    } clear{FPainting};
+    emit OnPaint(this);
+  } catch (...) {
+    // Nothing of a failed paint may reach the event loop.
+    ReleaseTextos();
+    if (FScreen) *FScreen = QImage();
+    FPaintCounterNumber = 0;
+  }
+}
+
+void TKvoCustomImage::PaintOverlays(QPainter& Canvas) {
+  QFont f = font();
+  if (FFontSize > 0) f.setPointSize(FFontSize);
+  Canvas.setFont(f);
+
+  // Numbers are taken at each measurement's place in the list, so drawing the
+  // selected one last never changes a number.
+  iarray numbers, counters;
+  GetLabelNumbers(FMeasurements, FNumbering, numbers, counters);
+  const int n = std::min(FNMeasurements, static_cast<int>(FMeasurements.size()));
+  bool selMet = false;
+  for (int i = 0; i < n; ++i) {
+    const Tmeasurement& m = FMeasurements[static_cast<std::size_t>(i)];
+    if (!m.show) continue;
+    if (i == FSelection) {
+      selMet = true;
+      continue;
+    }
+    FPaintCounterNumber = counters[static_cast<std::size_t>(i)];
+    DrawFigure(Canvas, m.kind == mkCounter ? i : numbers[static_cast<std::size_t>(i)], m, false, false);
+  }
+  if (selMet) {
+    const auto s = static_cast<std::size_t>(FSelection);
+    FPaintCounterNumber = counters[s];
+    DrawFigure(Canvas, FMeasurements[s].kind == mkCounter ? FSelection : numbers[s], FMeasurements[s], true, false);
+  }
+  FPaintCounterNumber = 0;
+
+  if (FMStatus.Drawing > 0) {
+    switch (FMStatus.Tool) {
+      case mkLine:
+      case mkAngle:
+      case mkPolygon:
+      case mkFreeForm:
+      case mkEllipse: {
+        Tmeasurement m;  // carries only the kind: the figure comes from FMStatus
+        m.kind = FMStatus.Tool;
+        DrawFigure(Canvas, -1, m, false, true);
+        break;
+      }
+      default:
+        break;  // the arc and the other tools show nothing while in progress
+    }
+  }
+}
+
+void TKvoCustomImage::DrawFigure(QPainter& Canvas, int Number, const Tmeasurement& M, bool Selected,
+                                 bool Drawing) {
+  switch (M.kind) {
+    case mkLine:
+      DrawLine(Number, Canvas, M, FMStatus, Selected, Drawing);
+      break;
+    case mkAngle:
+      DrawAngle(Number, Canvas, M, FMStatus, Selected, Drawing);
+      break;
+    case mkPolygon:
+    case mkFreeForm:
+      DrawPol(Number, Canvas, M, FMStatus, Selected, Drawing);
+      break;
+    case mkEllipse:
+      DrawEli(Number, Canvas, M, FMStatus, Selected, Drawing);
+      break;
+    case mkArc:
+      DrawArc(Number, Canvas, M, FMStatus, Selected, Drawing);
+      break;
+    case mkMagicWand:
+    case mkBrush:
+      DrawWand(Number, Canvas, M, FMStatus, Selected);
+      break;
+    case mkCounter:
+      DrawCounter(Number, Canvas, M, FMStatus, Selected, Drawing);
+      break;
+    default:
+      break;  // unknown kinds are kept in the list but have no figure
+  }
+}
+
+void TKvoCustomImage::GetScreen(QImage& Bmp) {
+  // Paint draws nothing of its own in these cases: the result is empty.
+  if (FPainting || !HasGraphic() || FNoPaint) {
+    Bmp = QImage();
+    return;
+  }
+  QImage screen = std::move(Bmp);  // its pixels may be reused
+  Bmp = QImage();
+  FScreen = &screen;
+  Paint();
+  FScreen = nullptr;
+  if (screen.isNull()) return;
+  // Premultiplied and straight alpha are the same bytes where every pixel is
+  // opaque, as with most pictures: then no conversion is needed.
+  bool opaque = true;
+  const int w = screen.width(), h = screen.height();
+  for (int y = 0; y < h && opaque; ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(screen.constScanLine(y));
+    for (int x = 0; x < w; ++x)
+      if (qAlpha(row[x]) != 255) {
+        opaque = false;
+        break;
+      }
+  }
+  if (opaque)
+    screen.reinterpretAsFormat(QImage::Format_ARGB32);
+  else
+    screen.convertTo(QImage::Format_ARGB32);
+  Bmp = std::move(screen);
+}
+
+void TKvoCustomImage::DrawPointer(QPainter& Canvas, int X, int Y) {
+  Canvas.setBrush(QBrush(Qt::white, Qt::SolidPattern));
+  Canvas.setPen(QPen(QBrush(Qt::black), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  const double x = X + 0.5, y = Y + 0.5;  // pixel centres
+  const QPointF pts[7] = {{x, y},           {x - 10, y - 15}, {x - 5, y - 15}, {x - 5, y - 30},
+                          {x + 5, y - 30},  {x + 5, y - 15},  {x + 10, y - 15}};
+  Canvas.drawPolygon(pts, 7, Qt::WindingFill);
 }

@@ -10,13 +10,87 @@
 KVO_MSG(R_OVERWRITE, "Do you want to overwrite %s?");
 
 // Measurements file, image loading and saving
+KVO_MSG(R_SAVING, "Saving Measurements");
+KVO_MSG(R_SAVE1, "Do you Want to Save ");
+KVO_MSG(R_SAVE2, "Do you Want to Save the Measurement/s for ");
+KVO_MSG(R_SAVE3, "Save Image As");
+KVO_MSG(R_SAVE4, "Save Image and Measurements As");
+KVO_MSG(R_SAVEFILTER,
+        "Portable Network Graphic (*.png)|*.png|Bitmaps (*.bmp)|*.bmp|JPEG Image (*.jpeg;*.jpg;*.jpe)|"
+        "*.jpeg;*.jpg;*.jpe");
+KVO_MSG(R_IMAGEREADFAILED, "The image %s could not be read:\n");
+KVO_MSG(R_IMAGESAVEFAILED, "The image could not be saved as %s:\n");
+KVO_MSG(R_MEASREADFAILED, "The measurements file %s could not be read:\n");
+KVO_MSG(R_MEASSAVEFAILED, "The measurements could not be saved to %s:\n");
+KVO_MSG(R_BRUSHSAVEFAILED, "The selection file %s could not be saved.");
 
 // Labels and painting
+KVO_MSG(R_LINE, "Line ");
+KVO_MSG(R_ANGLE, "Angle ");
+KVO_MSG(R_DEGREE, "°");
+KVO_MSG(R_POL, "Polygon ");
+KVO_MSG(R_FREEFORM, "Free Form: ");
+KVO_MSG(R_ELI, "Ellipse ");
+KVO_MSG(R_ARC, "Arc ");
+KVO_MSG(R_WAND, "M.Wand ");
+KVO_MSG(R_BRUSH, "Selection ");
+KVO_MSG(R_COUNTER, "Counter ");
 
 // Hit testing and node editing
+KVO_MSG(R_CANNOTDELPOL, "Cannot delete this point without deleting the measurement!");
 
 // Magic wand, brush and undo
+KVO_MSG(R_WANDFAILURE, "The tolerance is too low, no pixels were selected");
+KVO_MSG(R_RESTAWAND, "Restoring Measurements");
+KVO_MSG(R_BRUSHUNREADABLE, "These selection brush files could not be read, their selections are empty:\n%s");
 
 // Export
+KVO_MSG(R_FF, "Free Form ");
+KVO_MSG(R_CONVERSION, "Conversion Factor: ");
+KVO_MSG(R_CSV_HEADER, "Name,Length/Perimeter,Area,Angle,Center X, Center Y");
+KVO_MSG(R_HEADER1,
+        "<style type=\"text/css\"><!-- .header1 { font-family: Arial, Helvetica, sans-serif; font-weight: bold; "
+        "background-color: #CCCCCC;text-align: center;} .center { text-align: center;}--></style>");
+KVO_MSG(R_HTML_HEADER,
+        "<tr class=header1><td>Name</td><td>Length/Perimeter</td><td>Area</td><td>Angle</td><td>Center X</td>"
+        "<td>Center Y</td></tr>");
 
 // Program, settings and document window
+KVO_MSG(R_UNTITLED, "untitled");
+KVO_MSG(R_U, "d");
+KVO_MSG(R_FILENOTFOUND, "%s is missing");
+KVO_MSG(R_NOTSETTINGS,
+        "%s is not a settings file. The default settings are used and the file is left unchanged.");
+KVO_MSG(R_MSEL, "Selection Tool");
+KVO_MSG(R_MLINE, "Line Measurement Tool");
+KVO_MSG(R_MANGLE, "Angle Measurement Tool");
+KVO_MSG(R_MPOL, "Polygon Measurement Tool");
+KVO_MSG(R_MFREEFORM, "Free Form Tool");
+KVO_MSG(R_MELI, "Ellipse Tool");
+KVO_MSG(R_MARC, "Arc Tool");
+KVO_MSG(R_MMAGICWAND, "Magic Wand Tool");
+KVO_MSG(R_MBRUSH, "Selection Brush Tool");
+KVO_MSG(R_MMCOUNTER, "Counter Tool");
+KVO_MSG(R_MPALM, "Pan Tool");
+KVO_MSG(R_DRAW1, " [Click and release the mouse button]");
+KVO_MSG(R_DRAW2, " [Click and drag the mouse]");
+KVO_MSG(R_SELTOOLCOLOR, "Line Color");
+KVO_MSG(R_CONVERTTOMASKHINT, "Convert the selected Magic Wand selection into a Brush Tool Selection");
+KVO_MSG(R_MLEDIT, "Edit");
+KVO_MSG(R_MLDEL, "Delete");
+KVO_MSG(R_MLVIEW, "Show/Hide");
+KVO_MSG(R_DETAILPANE, "Show Detail Panel");
+KVO_MSG(R_SELCOLOR, "Selection Color");
+KVO_MSG(R_COPYIMAGE, "Copy Image");
+KVO_MSG(R_UNDO, "Undo");
+KVO_MSG(R_GRAPHIC, "Graphic ");
+KVO_MSG(R_OPENFILTER,
+        "(*.png;*.xpm;*.bmp;*.cur;*.ico;*.icns;*.jpeg;*.jpg;*.jpe;*.jfif;*.tif;*.tiff;*.gif;*.pbm;*"
+        ".pgm;*.ppm)|*.png;*.xpm;*.bmp;*.cur;*.ico;*.icns;*.jpeg;*.jpg;*.jpe;*.jfif;*.tif;*.tiff;*."
+        "gif;*.pbm;*.pgm;*.ppm;*.PNG;*.XPM;*.BMP;*.CUR;*.ICO;*.ICNS;*.JPEG;*.JPG;*.JPE;*.JFIF;*.TIF"
+        ";*.TIFF;*.GIF;*.PBM;*.PGM;*.PPM|Portable Network Graphic (*.png)|*.png;*.PNG|Pixmap (*.xpm"
+        ")|*.xpm;*.XPM|Bitmaps (*.bmp)|*.bmp;*.BMP|Cursor (*.cur)|*.cur;*.CUR|Icon (*.ico)|*.ico;*."
+        "ICO|Mac OS X Icon (*.icns)|*.icns;*.ICNS|JPEG Image (*.jpeg;*.JPG;*.jpe;*.jfif)|*.jpeg;*.j"
+        "pg;*.jpe;*.jfif;*.JPEG;*.JPG;*.JPE;*.JFIF|Tagged Image File Format (*.tif;*.tiff)|*.tif;*."
+        "tiff;*.TIF;*.TIFF|Graphics Interchange Format (*.gif)|*.gif;*.GIF|Portable PixMap (*.pbm;*"
+        ".pgm;*.ppm)|*.pbm;*.pgm;*.ppm;*.PBM;*.PGM;*.PPM|All files (*)|*");

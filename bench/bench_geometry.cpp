@@ -1,0 +1,70 @@
+// Point-list parsing of long free forms and the raster area of a large
+// polygon. Parsing must stay linear: 10,000 vertices may cost at most about
+// twelve times 1,000.
+#include "imautil.h"
+#include "polygon.h"
+
+#include <QGuiApplication>
+#include <benchmark/benchmark.h>
+#include <random>
+
+namespace {
+
+// A free form as the mouse leaves it: a random walk of small steps.
+QString FreeFormText(int Vertices) {
+  std::mt19937 rng(7);
+  dparray p;
+  p.reserve(static_cast<std::size_t>(Vertices));
+  int x = 2000, y = 2000;
+  for (int i = 0; i < Vertices; ++i) {
+    x += static_cast<int>(rng() % 7) - 3;
+    y += static_cast<int>(rng() % 7) - 3;
+    p.emplace_back(x, y);
+  }
+  return SetDataFromPoints(p);
+}
+
+void BM_GetDataPoints(benchmark::State& state) {
+  const QString text = FreeFormText(static_cast<int>(state.range(0)));
+  dparray points;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(GetDataPoints(text, points));
+    benchmark::ClobberMemory();
+  }
+  state.SetComplexityN(state.range(0));
+  state.counters["per_vertex"] =
+      benchmark::Counter(static_cast<double>(state.range(0)),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_GetDataPoints)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN);
+
+// A closed square whose outline and interior cover 5000 x 5000 pixels.
+void BM_PolygonArea(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
+  Tmeasurement m;
+  m.kind = mkPolygon;
+  m.options = 1;
+  m.data = SetDataFromPoints({{0, 0}, {side - 1, 0}, {side - 1, side - 1}, {0, side - 1}});
+  for (auto _ : state) {
+    GetPolMeasure(m, false);
+    benchmark::DoNotOptimize(m.measure2);
+  }
+  if (m.measure2 != static_cast<long double>(side) * side) state.SkipWithError("wrong pixel count");
+  // Seconds per counted pixel (shown with its SI prefix, e.g. 0.8n).
+  state.counters["per_pixel"] =
+      benchmark::Counter(static_cast<double>(side) * side,
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PolygonArea)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The painter that rasterises the area needs a GUI application.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

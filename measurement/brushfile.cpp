@@ -1,0 +1,102 @@
+#include "brushfile.h"
+
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <algorithm>
+#include <cmath>
+
+QRgb MaskPixel(TColor C, int Alpha) {
+  const int a = std::clamp(Alpha, 0, 255);
+  return qRgba(static_cast<int>(C & 0xFF), static_cast<int>((C >> 8) & 0xFF), static_cast<int>((C >> 16) & 0xFF), a);
+}
+
+bool SamePixel(QRgb A, QRgb B) { return (qAlpha(A) == 0 && qAlpha(B) == 0) || A == B; }
+
+QImage EmptyMask() { return BlankMask(1, 1); }
+
+QImage BlankMask(int Width, int Height) {
+  if (Width <= 0 || Height <= 0) return {};
+  QImage m(Width, Height, QImage::Format_ARGB32);
+  if (!m.isNull()) m.fill(0);
+  return m;
+}
+
+namespace {
+struct TSizeBand {
+  int FromPos, ToPos;    // slider positions multiplied by Factor
+  int FromSize, ToSize;  // diameters divided by it
+  long double Factor;
+};
+// The factors are the nearest extended values of the decimals: 85 * 2.3L
+// rounds to 196 and 195 * 4.3L to 839, which double arithmetic would not give.
+constexpr TSizeBand SizeBands[] = {
+    {35, 60, 52, 90, 1.5L},      {61, 80, 91, 152, 1.9L},     {81, 100, 153, 230, 2.3L},
+    {101, 120, 231, 324, 2.7L},  {121, 140, 325, 434, 3.1L},  {141, 160, 435, 560, 3.5L},
+    {161, 180, 561, 702, 3.9L},  {181, 200, 703, 860, 4.3L},
+};
+
+int NearestInt(long double V) {
+  const long double r = std::nearbyint(V);
+  if (!std::isfinite(r) || r < INT32_MIN || r > INT32_MAX) return 0;
+  return static_cast<int>(r);
+}
+}  // namespace
+
+int GetBrushSize(int Position) {
+  for (const TSizeBand& b : SizeBands)
+    if (Position >= b.FromPos && Position <= b.ToPos) return NearestInt(Position * b.Factor);
+  return Position;
+}
+
+int GetBrushPosition(int Size) {
+  for (const TSizeBand& b : SizeBands)
+    if (Size >= b.FromSize && Size <= b.ToSize) return NearestInt(Size / b.Factor);
+  return Size;
+}
+
+void ChangeColor(QImage& Bmp, QRgb C) {
+  if (Bmp.isNull()) return;
+  for (int y = 0; y < Bmp.height(); ++y) {
+    QRgb* line = reinterpret_cast<QRgb*>(Bmp.scanLine(y));
+    for (int x = 0; x < Bmp.width(); ++x)
+      if (qAlpha(line[x]) != 0) line[x] = C;
+  }
+}
+
+int CountSelected(const QImage& Bmp) {
+  if (Bmp.isNull()) return 0;
+  int n = 0;
+  for (int y = 0; y < Bmp.height(); ++y) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(Bmp.constScanLine(y));
+    for (int x = 0; x < Bmp.width(); ++x) n += qAlpha(line[x]) != 0;
+  }
+  return n;
+}
+
+bool SaveBrushFile(const QImage& Bmp, const QString& FileName) {
+  if (FileName.isEmpty()) return false;
+  QImage img = Bmp.isNull() ? EmptyMask() : Bmp;
+  if (img.format() != QImage::Format_ARGB32) img = img.convertToFormat(QImage::Format_ARGB32);
+  QSaveFile f(FileName);
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  QImageWriter w(&f, QByteArrayLiteral("PNG"));
+  if (!w.write(img)) {
+    f.cancelWriting();
+    return false;
+  }
+  if (!f.commit()) return false;
+  TempFiles.removeAll(FileName);
+  return true;
+}
+
+bool LoadBrushFile(QImage& Bmp, const QString& FileName) {
+  Bmp = QImage();
+  QImageReader r(FileName, QByteArrayLiteral("PNG"));
+  r.setDecideFormatFromContent(false);
+  QImage img = r.read();
+  if (img.isNull()) return false;
+  if (img.format() != QImage::Format_ARGB32) img = img.convertToFormat(QImage::Format_ARGB32);
+  Bmp = img;
+  return !Bmp.isNull();
+}

@@ -1,0 +1,72 @@
+#include "floattext.h"
+
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+namespace {
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+}  // namespace
+
+QByteArray FloatToLatin1(double V) {
+  if (std::isnan(V)) return QByteArrayLiteral("Nan");
+  if (std::isinf(V)) return V > 0 ? QByteArrayLiteral("+Inf") : QByteArrayLiteral("-Inf");
+  if (V == 0) return QByteArrayLiteral("0");  // also -0
+  char buf[64];
+  // %G rules: exponent form below 1E-4 and from 1E15 on, trailing zeros dropped.
+  const auto r = std::to_chars(buf, buf + sizeof buf, V, std::chars_format::general, 15);
+  if (r.ec != std::errc()) return QByteArrayLiteral("0");  // cannot happen with 64 bytes
+  QByteArray s(buf, static_cast<qsizetype>(r.ptr - buf));
+  const qsizetype e = s.indexOf('e');
+  if (e < 0) return s;
+  // "1.5e-05" -> "1.5E-5", "2e+20" -> "2E20"
+  QByteArray out = s.left(e);
+  out += 'E';
+  qsizetype i = e + 1;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+    if (s[i] == '-') out += '-';
+    ++i;
+  }
+  while (i + 1 < s.size() && s[i] == '0') ++i;
+  out += s.mid(i);
+  return out;
+}
+
+QString FloatToText(double V) { return QString::fromLatin1(FloatToLatin1(V)); }
+
+bool TextToFloat(QByteArrayView S, double& V) {
+  const char* b = S.data();
+  const char* e = b + S.size();
+  while (b < e && IsBlank(*b)) ++b;
+  while (e > b && IsBlank(e[-1])) --e;
+  if (b < e && *b == '+') {
+    ++b;
+    if (b < e && (*b == '+' || *b == '-')) return false;
+  }
+  if (b == e) return false;
+  double v = 0;
+  const auto r = std::from_chars(b, e, v, std::chars_format::general);
+  if (r.ptr != e) return false;
+  if (r.ec == std::errc::result_out_of_range) {
+    // Past the double range, as a 15-digit text of a value near the limit
+    // can be: infinity or zero with the sign, as strtod gives.
+    long double w = 0;
+    const auto rl = std::from_chars(b, e, w, std::chars_format::general);
+    if (rl.ec != std::errc() || rl.ptr != e) return false;
+    v = static_cast<double>(w);
+  } else if (r.ec != std::errc()) {
+    return false;
+  }
+  V = v;
+  return true;
+}
+
+bool TextToFloat(QStringView S, double& V) {
+  QByteArray latin;
+  latin.reserve(S.size());
+  for (const QChar c : S) {
+    if (c.unicode() > 0x7F) return false;
+    latin += static_cast<char>(c.unicode());
+  }
+  return TextToFloat(QByteArrayView(latin), V);
+}

@@ -1,0 +1,20 @@
+// Float texts of the measurements and settings files: 15 significant digits,
+// "." as separator, the shortest form ("1", "0.5", "1.5E-5", "2E20").
+// Independent of the locale.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+// Non-finite values are written "Nan", "+Inf" and "-Inf"; TextToFloat reads
+// them back as the same values.
+QByteArray FloatToLatin1(double V);
+QString FloatToText(double V);
+
+// Accepts any C-locale float text (surrounding blanks and a leading "+"
+// allowed, "inf"/"nan" in any case). Returns false, leaving V unchanged, for
+// anything else, including values out of the double range.
+bool TextToFloat(QByteArrayView S, double& V);
+bool TextToFloat(QStringView S, double& V);

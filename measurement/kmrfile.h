@@ -1,0 +1,41 @@
+// The measurements file (image file name + ".kmr"): INI text with a section
+// "Main" (the conversion factor) and one section "MS<i>" per measurement.
+// Plain conversions between its bytes and the records; no file system here
+// except ReadMeasurementsFile.
+#pragma once
+
+#include "global.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <vector>
+
+struct TKmrContents {
+  long double Conversion = 1.0L;
+  std::vector<Tmeasurement> Measurements;
+};
+
+// The whole file as written on save: LF line ends, the last line included,
+// an empty line between sections. The y2 of wand and brush measurements is a
+// run-time mask slot and is written as -1.
+QByteArray WriteMeasurementsText(long double Conversion, const std::vector<Tmeasurement>& List);
+
+// Reads the file leniently: sections MS0, MS1, ... up to the first missing
+// number; a missing or unreadable value takes its key's default (non-finite
+// floats too, an unreadable colour gives clBlack); wand and brush records get
+// y2 = -1 (no mask yet). Never fails and never throws on malformed text.
+TKmrContents ReadMeasurementsText(QByteArrayView Bytes);
+
+// Larger measurements files are refused rather than read (a file with 10,000
+// measurements is a few megabytes).
+inline constexpr qint64 kMaxMeasurementsFileSize = qint64(64) * 1024 * 1024;
+
+// Reads and parses a measurements file. False with a reason in Error when it
+// can't be opened or read, or is larger than kMaxMeasurementsFileSize.
+bool ReadMeasurementsFile(const QString& Name, TKmrContents& Out, QString& Error);
+// The raw bytes of a file of at most MaxSize bytes; false with a reason.
+bool ReadWholeFile(const QString& Name, qint64 MaxSize, QByteArray& Out, QString& Error);
+// Replaces the file with Bytes atomically: either all of them are in place or
+// the old file is untouched. False with a reason.
+bool WriteWholeFile(const QString& Name, const QByteArray& Bytes, QString& Error);

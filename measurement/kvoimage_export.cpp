@@ -1,0 +1,82 @@
+// Writing the measurements as a CSV file or an HTML report.
+#include "exporter.h"
+#include "imautil.h"
+#include "kvoimage.h"
+#include "tempfile.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QIODevice>
+#include <QSaveFile>
+#include <QScreen>
+
+namespace {
+
+bool WriteWholeFile(const QString& Name, const QByteArray& Bytes) {
+  // All or nothing: an interrupted write leaves the old file as it was.
+  QSaveFile f(Name);
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  if (f.write(Bytes) != Bytes.size()) {
+    f.cancelWriting();
+    return false;
+  }
+  return f.commit();
+}
+
+int ScreenWidth() {
+  const QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->geometry().width() : 0;
+}
+
+}  // namespace
+
+bool TKvoCustomImage::ExportMeasurements(const QString& FileName, bool Append, bool ToStream, QIODevice* Stream) {
+  try {
+    if (FNMeasurements < 1) return false;
+    if (ToStream && !Stream) return false;
+    const bool html = QFileInfo(FileName).suffix().toLower() != QStringLiteral("csv");
+    const QDateTime now = QDateTime::currentDateTime();
+
+    // The old lines are kept as bytes: re-encoding a file that is not UTF-8
+    // would corrupt them.
+    QByteArray text;
+    if (!ToStream && Append && QFile::exists(FileName)) {
+      QFile old(FileName);
+      if (!old.open(QIODevice::ReadOnly)) return false;
+      const QByteArray bytes = old.readAll();
+      if (old.error() != QFileDevice::NoError) return false;
+      for (const QByteArray& l : SplitReportLines(bytes)) text += l + '\n';
+      text += '\n';
+    }
+    QStringList lines;
+    if (!ToStream) lines += html ? HtmlPreamble(FFileName, FConversion, now) : CsvPreamble(FFileName, FConversion, now);
+    lines += html ? HtmlRows(FMeasurements, FConversion) : CsvRows(FMeasurements, FConversion);
+
+    if (html) {
+      lines << QStringLiteral("</table>");
+      // GetTempFile creates the file exclusively; it is listed for deletion at exit.
+      const QString png = GetTempFile(QStringLiteral(".png"));
+      if (png.isEmpty()) return false;
+      TempFiles.append(png);
+      QImage shot;
+      GetScreen(shot);
+      if (shot.isNull()) return false;
+      QByteArray pngBytes;
+      QBuffer buf(&pngBytes);
+      if (!buf.open(QIODevice::WriteOnly) || !shot.save(&buf, "PNG")) return false;
+      if (!WriteWholeFile(png, pngBytes)) return false;
+      lines << HtmlImageLine(png, FPicture.width(), ScreenWidth());
+      lines << QStringLiteral("</body></html>");
+    }
+
+    text += JoinReportLines(lines);
+    if (ToStream) return Stream->write(text) == text.size();
+    return WriteWholeFile(FileName, text);
+  } catch (...) {
+    // Failures are answered with false; nothing may escape into the event loop.
+    return false;
+  }
+}

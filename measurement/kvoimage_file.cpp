@@ -1,0 +1,313 @@
+// The measurements file, loading the picture, saving it under a new name and
+// the question asked before a document closes.
+#include "kvoimage.h"
+
+#include "brushfile.h"
+#include "kmrfile.h"
+#include "messager.h"
+#include "messages.h"
+#include "imautil.h"
+#include "prompts.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QLabel>
+#include <QBuffer>
+#include <exception>
+#include <memory>
+
+namespace {
+
+// Pictures up to 2 GiB decoded (over 500 megapixels in 32 bits) open; larger
+// claims in a file's header are refused before anything is allocated.
+constexpr int kPictureAllocationLimitMiB = 2048;
+
+std::function<void(const QString&)>& FileSavedAsHook() {
+  static std::function<void(const QString&)> hook;
+  return hook;
+}
+
+class BusyCursor {
+ public:
+  BusyCursor() : FOn(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+    if (FOn) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  }
+  ~BusyCursor() {
+    if (FOn) QGuiApplication::restoreOverrideCursor();
+  }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+
+ private:
+  bool FOn;
+};
+
+// Painting stays off while the file is read or written, also when that ends
+// early.
+class NoPaintScope {
+ public:
+  explicit NoPaintScope(TKvoCustomImage& C) : FC(C), FOld(C.NoPaint()) { FC.SetNoPaint(true); }
+  ~NoPaintScope() { FC.SetNoPaint(FOld); }
+  NoPaintScope(const NoPaintScope&) = delete;
+  NoPaintScope& operator=(const NoPaintScope&) = delete;
+
+ private:
+  TKvoCustomImage& FC;
+  bool FOld;
+};
+
+QString NameOnly(const QString& FileName) { return QFileInfo(FileName).fileName(); }
+
+// Extension of the file name (not of a folder), with its dot; empty when none.
+QString ExtensionOf(const QString& FileName) {
+  const qsizetype slash = FileName.lastIndexOf(u'/');
+  const qsizetype dot = FileName.lastIndexOf(u'.');
+  return dot > slash ? FileName.mid(dot) : QString();
+}
+
+QString ChangeExtension(const QString& FileName, const QString& Ext) {
+  const qsizetype slash = FileName.lastIndexOf(u'/');
+  const qsizetype dot = FileName.lastIndexOf(u'.');
+  return (dot > slash ? FileName.left(dot) : FileName) + Ext;
+}
+
+bool IsJpegExtension(const QString& LowerExt) {
+  return LowerExt == QLatin1String(".jpeg") || LowerExt == QLatin1String(".jpg") ||
+         LowerExt == QLatin1String(".jpe");
+}
+
+// "Desc (*.a;*.b)|*.a;*.b|..." as Qt's filter entries "Desc (*.a *.b)".
+QStringList QtFilters(const QString& PipeFilter) {
+  const QStringList parts = PipeFilter.split(u'|');
+  QStringList out;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString desc = parts[i];
+    const qsizetype paren = desc.indexOf(u'(');
+    if (paren >= 0) desc = desc.left(paren).trimmed();
+    QString patterns = parts[i + 1];
+    patterns.replace(u';', u' ');
+    out << desc + QStringLiteral(" (") + patterns + u')';
+  }
+  return out;
+}
+
+// The extension that the chosen filter (1 PNG, 2 BMP, 3 JPEG) imposes.
+QString ForceExtension(const QString& FileName, int FilterIndex) {
+  const QString ext = ExtensionOf(FileName).toLower();
+  switch (FilterIndex) {
+    case 1: return ext == QLatin1String(".png") ? FileName : ChangeExtension(FileName, QStringLiteral(".png"));
+    case 2: return ext == QLatin1String(".bmp") ? FileName : ChangeExtension(FileName, QStringLiteral(".bmp"));
+    case 3: return IsJpegExtension(ext) ? FileName : ChangeExtension(FileName, QStringLiteral(".jpg"));
+    default: return FileName;
+  }
+}
+
+// Writes the picture atomically in the format its extension names. It is
+// encoded in memory first: not every encoder notices a short write.
+bool WritePicture(const QImage& Picture, const QString& FileName, QString& Error) {
+  QByteArray format = ExtensionOf(FileName).mid(1).toLower().toLatin1();
+  if (format == "jpe") format = "jpeg";
+  QByteArray encoded;
+  {
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter w(&buffer, format);
+    if (!w.write(Picture)) {
+      Error = w.errorString();
+      return false;
+    }
+  }
+  return WriteWholeFile(FileName, encoded, Error);
+}
+
+void ShowError(const QString& Text) { MessageDlg(Text, TMsgDlgType::mtError, mbOK); }
+
+}  // namespace
+
+void TKvoCustomImage::SetFileSavedAsHook(std::function<void(const QString&)> Hook) {
+  FileSavedAsHook() = std::move(Hook);
+}
+
+bool TKvoCustomImage::SaveMeasurements(bool ShowProgress) { return LoadSaveMeasurements(false, ShowProgress); }
+
+bool TKvoCustomImage::LoadSaveMeasurements(bool Load, bool ShowProgress) {
+  FFileError.clear();
+  try {
+    if (Load) {
+      ClearMeasurements(false);
+      if (FFileName.isEmpty()) return false;
+      const QString name = FFileName + QStringLiteral(".kmr");
+      if (!QFileInfo::exists(name)) return false;
+      NoPaintScope noPaint(*this);
+      TKmrContents contents;
+      QString error;
+      if (!ReadMeasurementsFile(name, contents, error)) {
+        FFileError = FormatMsg(R_MEASREADFAILED, NameOnly(name)) + error;
+        return false;
+      }
+      FConversion = contents.Conversion;
+      FMeasurements.reserve(contents.Measurements.size());
+      for (const Tmeasurement& m : contents.Measurements) AddMeasurement(m);
+      CheckWands();
+      return true;
+    }
+
+    // A pasted picture gets its file first; Save As saves the measurements.
+    if (FFileName.isEmpty()) return SaveImageAs();
+
+    const QString name = FFileName + QStringLiteral(".kmr");
+    NoPaintScope noPaint(*this);
+    std::unique_ptr<TFMessager> messager;
+    if (ShowProgress) {
+      messager = std::make_unique<TFMessager>();
+      messager->Label1()->setText(R_SAVING);
+      messager->show();
+    }
+    BusyCursor busy;
+    // The whole file is built before anything runs the event loop.
+    const QByteArray bytes = WriteMeasurementsText(FConversion, FMeasurements);
+    if (ShowProgress) {
+      // Events run once per measurement so the bar moves; user input waits,
+      // so nothing changes the list meanwhile (the copy guards it anyway).
+      const std::vector<Tmeasurement> list = FMeasurements;
+      for (const Tmeasurement& m : list) {
+        messager->repaint();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (m.kind != mkBrush) continue;
+        const QString brushFile = GetBrushFile(m.x2);
+        const QImage* mask = MaskAt(m.y2);
+        if (!SaveBrushFile(mask ? *mask : QImage(), brushFile)) {
+          FFileError = FormatMsg(R_BRUSHSAVEFAILED, NameOnly(brushFile));
+          return false;
+        }
+      }
+    }
+    QString error;
+    if (!WriteWholeFile(name, bytes, error)) {
+      FFileError = FormatMsg(R_MEASSAVEFAILED, NameOnly(name)) + error;
+      return false;
+    }
+    // The brush masks are on disk only when they were written.
+    if (ShowProgress) FModified = false;
+    return true;
+  } catch (const std::exception& e) {
+    FFileError = QString::fromLocal8Bit(e.what());
+    return false;
+  }
+}
+
+bool TKvoCustomImage::LoadImage(const QString& FileName) {
+  FFileError.clear();
+  try {
+    QImage picture;
+    {
+      BusyCursor busy;
+      QImageReader::setAllocationLimit(kPictureAllocationLimitMiB);
+      QImageReader reader(FileName);
+      picture = reader.read();
+      if (picture.isNull()) {
+        FFileError = FormatMsg(R_IMAGEREADFAILED, NameOnly(FileName)) + reader.errorString();
+        return false;
+      }
+      if (picture.format() != QImage::Format_ARGB32)
+        picture = std::move(picture).convertToFormat(QImage::Format_ARGB32);
+      if (picture.isNull()) {
+        FFileError = FormatMsg(R_IMAGEREADFAILED, NameOnly(FileName)) + QStringLiteral("not enough memory");
+        return false;
+      }
+    }
+    // The picture is in: from here on the control shows the new file.
+    FFileName = FileName;
+    SetPicture(picture);
+    FLoaded = true;
+    if (!IsShiftPressed()) LoadSaveMeasurements(true, false);
+    return true;
+  } catch (const std::exception& e) {
+    FFileError = QString::fromLocal8Bit(e.what());
+    return false;
+  }
+}
+
+bool TKvoCustomImage::MeasurementsNotSaved() const {
+  if (FModified) return true;
+  const QString name = FFileName + QStringLiteral(".kmr");
+  if (FFileName.isEmpty() || !QFileInfo::exists(name)) return FNMeasurements > 0;
+  try {
+    QByteArray onDisk;
+    QString error;
+    if (!ReadWholeFile(name, kMaxMeasurementsFileSize, onDisk, error)) return true;
+    return onDisk != WriteMeasurementsText(FConversion, FMeasurements);
+  } catch (const std::exception&) {
+    return true;
+  }
+}
+
+bool TKvoCustomImage::CanClose(const QString& Caption) {
+  if (!FLoaded) return true;
+  const int buttons = mbYes | mbNo | mbCancel;
+  if (FFileName.isEmpty()) {
+    const int answer = MessageDlg(R_SAVE1 + Caption + u'?', TMsgDlgType::mtConfirmation, buttons);
+    if (answer == mbCancel) return false;
+    if (answer != mbYes) return true;
+    if (SaveImageAs()) return true;
+    if (!FFileError.isEmpty()) ShowError(FFileError);
+    return false;
+  }
+  if (!MeasurementsNotSaved()) return true;
+  const int answer =
+      MessageDlg(R_SAVE2 + NameOnly(FFileName) + u'?', TMsgDlgType::mtConfirmation, buttons);
+  if (answer == mbCancel) return false;
+  if (answer != mbYes) return true;
+  if (SaveMeasurements(true)) return true;
+  if (!FFileError.isEmpty()) ShowError(FFileError);
+  return false;
+}
+
+bool TKvoCustomImage::SaveImageAs() {
+  FFileError.clear();
+  try {
+    const QStringList filters = QtFilters(R_SAVEFILTER);
+    TFileDialogRequest request;
+    request.Kind = TFileDialogKind::SaveFile;
+    request.Title = FNMeasurements == 0 ? R_SAVE3 : R_SAVE4;
+    request.Filter = filters.join(QStringLiteral(";;"));
+    // Overwriting is asked below, once the forced extension is known.
+    request.ConfirmOverwrite = false;
+    int index = 1;
+    request.Directory = FFileName;
+    if (!FFileName.isEmpty()) {
+      const QString ext = ExtensionOf(FFileName).toLower();
+      if (ext == QLatin1String(".png"))
+        index = 1;
+      else if (ext == QLatin1String(".bmp"))
+        index = 2;
+      else if (IsJpegExtension(ext))
+        index = 3;
+      else
+        request.Directory = ChangeExtension(FFileName, QString());
+    }
+    request.SelectedFilter = filters.value(index - 1);
+    const QString chosen = FileDialog(request);
+    if (chosen.isEmpty()) return false;
+
+    const QString target = ForceExtension(chosen, static_cast<int>(filters.indexOf(request.SelectedFilter)) + 1);
+    if (QFileInfo::exists(target) &&
+        MessageDlg(FormatMsg(R_OVERWRITE, NameOnly(target)), TMsgDlgType::mtConfirmation, mbYes | mbCancel) !=
+            mbYes)
+      return false;
+
+    QString error;
+    if (!WritePicture(FPicture, target, error)) {
+      FFileError = FormatMsg(R_IMAGESAVEFAILED, NameOnly(target)) + error;
+      return false;
+    }
+    FFileName = target;
+    if (FileSavedAsHook()) FileSavedAsHook()(target);
+    return SaveMeasurements(true);
+  } catch (const std::exception& e) {
+    FFileError = QString::fromLocal8Bit(e.what());
+    return false;
+  }
+}

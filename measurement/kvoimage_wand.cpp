@@ -1,0 +1,152 @@
+// Magic-wand measurements and the restoring of wand and brush masks.
+#include "brushfile.h"
+#include "kvoimage.h"
+#include "magicwand.h"
+#include "messager.h"
+#include "messages.h"
+#include "prompts.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <algorithm>
+#include <memory>
+
+bool TKvoCustomImage::AddWandMeasure(Tmeasurement& M, bool Inverse, bool New) {
+  std::size_t slot;
+  if (New) {
+    FMasks.emplace_back();
+    slot = FMasks.size() - 1;
+    M.y2 = static_cast<std::int32_t>(slot);
+  } else {
+    if (M.y2 < 0 || M.y2 >= MaskCount()) return false;
+    slot = static_cast<std::size_t>(M.y2);
+  }
+  M.options = Inverse ? 1 : 0;
+  FMasks[slot] = QImage();
+
+  const QRgb fill = MaskPixel(M.color, M.linewidth);
+  const bool inside = M.x1 >= 0 && M.y1 >= 0 && M.x1 < FPicture.width() && M.y1 < FPicture.height();
+  const QRgb seed = inside ? (FPicture.pixel(M.x1, M.y1) | 0xFF000000u) : 0xFF000000u;
+  QImage mask;
+  QPoint minP, maxP;
+  int count = 0;
+  const bool ok = MagicWand::Fill(FPicture, mask, M.x1, M.y1, fill, seed, M.x2, minP, maxP, count, Inverse);
+  M.x3 = minP.x();
+  M.y3 = minP.y();
+  M.measure = count;
+
+  if (ok) {
+    FMasks[slot] = std::move(mask);
+    if (New) AddMeasurement(M);
+  } else if (New) {
+    FMasks.pop_back();
+  } else {
+    // A re-fill that takes nothing selects nothing.
+    FMasks[slot] = EmptyMask();
+  }
+  return ok;
+}
+
+bool TKvoCustomImage::ChangeWandMeasure(int Index, bool Inverse, int Tolerance, TColor Color) {
+  if (Index < 0 || Index >= FNMeasurements) return false;
+  Tmeasurement& m = FMeasurements[static_cast<std::size_t>(Index)];
+  if (m.kind != mkMagicWand) return false;
+  m.options = Inverse ? 1 : 0;
+  m.color = Color;
+  m.x2 = Tolerance;
+  m.linewidth = FOpacity;
+  return AddWandMeasure(m, Inverse, false);
+}
+
+void TKvoCustomImage::ChangeWandColor(int Index) {
+  if (Index < 0 || Index >= FNMeasurements) return;
+  Tmeasurement& m = FMeasurements[static_cast<std::size_t>(Index)];
+  if (m.kind != mkMagicWand && m.kind != mkBrush) return;
+  QImage* mask = MaskAt(m.y2);
+  if (!mask) return;
+  const QRgb now = MaskPixel(FWandColor, FOpacity);
+  if (SamePixel(MaskPixel(m.color, m.linewidth), now)) return;
+  ChangeColor(*mask, now);
+  m.color = FWandColor;
+  m.linewidth = FOpacity;
+}
+
+void TKvoCustomImage::ConvertWandToBrush(int Index) {
+  if (Index < 0 || Index >= FNMeasurements) return;
+  Tmeasurement m = FMeasurements[static_cast<std::size_t>(Index)];
+  if (m.kind != mkMagicWand) return;
+  if (m.options != 1) ExpandBitmap(m);
+  m.kind = mkBrush;
+  m.options = 1;
+  m.x2 = GetNewBrushNumber();
+  m.x3 = 0;
+  m.y3 = 0;
+  SetMeasurement(m, Index);
+  // The snapshot still holds the wand with this slot, now a brush mask.
+  ResetUndoState();
+}
+
+void TKvoCustomImage::MeasureSelection(int Index) {
+  if (Index < 0 || Index >= FNMeasurements) return;
+  Tmeasurement& m = FMeasurements[static_cast<std::size_t>(Index)];
+  if (m.kind != mkMagicWand && m.kind != mkBrush) return;
+  if (const QImage* mask = MaskAt(m.y2)) m.measure = CountSelected(*mask);
+}
+
+bool TKvoCustomImage::CheckWands() {
+  const auto lacksMask = [this](const Tmeasurement& m) {
+    return (m.kind == mkMagicWand || m.kind == mkBrush) && MaskAt(m.y2) == nullptr;
+  };
+  if (std::none_of(FMeasurements.begin(), FMeasurements.end(), lacksMask)) return false;
+
+  auto messager = std::make_unique<TFMessager>();
+  messager->Label1()->setText(R_RESTAWAND);
+  messager->show();
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  QStringList unreadable;
+
+  // Downwards, so that deleting a record keeps the remaining indices valid.
+  for (int i = FNMeasurements - 1; i >= 0; --i) {
+    if (i >= FNMeasurements || !lacksMask(FMeasurements[static_cast<std::size_t>(i)])) continue;
+    messager->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (i >= FNMeasurements) continue;
+    Tmeasurement& m = FMeasurements[static_cast<std::size_t>(i)];
+    if (m.y2 < 0 || m.y2 >= MaskCount()) {
+      FMasks.emplace_back();
+      m.y2 = MaskCount() - 1;
+    }
+    if (m.kind == mkMagicWand) {
+      AddWandMeasure(m, m.options == 1, false);
+      continue;
+    }
+    const QString name = GetBrushFile(m.x2);
+    if (name.isEmpty() || !QFile::exists(name)) {
+      DeleteMeasurement(i);
+      continue;
+    }
+    QImage mask;
+    const bool fullSize = m.options == 1;
+    if (!LoadBrushFile(mask, name)) {
+      unreadable << name;
+      mask = fullSize ? BlankMask(FPicture.width(), FPicture.height()) : EmptyMask();
+    } else if (fullSize && mask.size() != FPicture.size()) {
+      // A full-size mask of another picture size: keep its top-left part.
+      QImage fitted = BlankMask(FPicture.width(), FPicture.height());
+      const int w = std::min(fitted.width(), mask.width()), h = std::min(fitted.height(), mask.height());
+      for (int y = 0; y < h; ++y)
+        std::copy_n(reinterpret_cast<const QRgb*>(mask.constScanLine(y)), w,
+                    reinterpret_cast<QRgb*>(fitted.scanLine(y)));
+      mask = fitted;
+    }
+    FMasks[static_cast<std::size_t>(m.y2)] = mask.isNull() ? EmptyMask() : mask;
+  }
+
+  update();
+  QGuiApplication::restoreOverrideCursor();
+  messager.reset();
+  if (!unreadable.isEmpty()) ShowMessage(FormatMsg(R_BRUSHUNREADABLE, unreadable.join(QLatin1Char('\n'))));
+  return true;
+}

@@ -1,0 +1,78 @@
+#include "labels.h"
+
+#include "imautil.h"
+#include "messages.h"
+
+#include <array>
+#include <unordered_map>
+
+void GetLabelNumbers(const std::vector<Tmeasurement>& List, std::uint8_t Numbering, iarray& Numbers,
+                     iarray& CounterNumbers) {
+  Numbers.assign(List.size(), 0);
+  CounterNumbers.assign(List.size(), 0);
+  std::array<int, mkBrush + 1> byTool{};
+  byTool.fill(1);
+  int running = 1;
+  std::unordered_map<std::int32_t, int> series;  // counters seen per series
+  for (std::size_t i = 0; i < List.size(); ++i) {
+    const Tmeasurement& m = List[i];
+    if (m.kind == mkCounter) CounterNumbers[i] = ++series[m.x2];
+    if (!m.show) continue;
+    if (Numbering == 1)
+      Numbers[i] = running++;
+    else if (m.kind >= 1 && m.kind <= mkBrush)
+      Numbers[i] = byTool[static_cast<std::size_t>(m.kind)]++;
+  }
+}
+
+QString GetLabelText(const Tmeasurement& M, int Number, bool ShowLabels, bool ShowValues, std::uint8_t Numbering,
+                     long double Conversion) {
+  QString prefix, value;
+  bool hasValue = true;
+  const long double c = Conversion;
+  switch (M.kind) {
+    case mkLine:
+      prefix = R_LINE;
+      value = GetStrNumber(M.measure * c);
+      break;
+    case mkAngle:
+      prefix = R_ANGLE;
+      value = GetStrNumber(M.measure) + R_DEGREE;
+      break;
+    case mkPolygon:
+      prefix = R_POL;
+      value = GetStrNumber(M.measure * c);
+      break;
+    case mkFreeForm:
+      prefix = R_FREEFORM;
+      value = GetStrNumber(M.measure * c);
+      break;
+    case mkEllipse:
+      prefix = R_ELI;
+      value = GetStrNumber(M.measure2 * c * c);
+      break;
+    case mkArc:
+      prefix = R_ARC;
+      value = GetStrNumber(M.angle) + R_DEGREE;
+      break;
+    case mkMagicWand:
+      prefix = R_WAND;
+      value = GetStrNumber(M.measure * c * c);
+      break;
+    case mkBrush:
+      prefix = R_BRUSH;
+      value = GetStrNumber(M.measure * c * c);
+      break;
+    case mkCounter:
+      prefix = R_COUNTER;
+      hasValue = false;
+      break;
+    default:
+      return {};
+  }
+  if (ShowLabels) {
+    const QString name = (Numbering == 1 ? QString() : prefix) + QString::number(Number);
+    return ShowValues && hasValue ? name + QStringLiteral(": ") + value : name;
+  }
+  return ShowValues && hasValue ? value : QString();
+}

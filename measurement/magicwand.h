@@ -1,0 +1,24 @@
+// Magic-wand flood fill: the 4-connected region around a seed whose red,
+// green and blue each lie within a tolerance of the seed colour.
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+
+namespace MagicWand {
+
+// Fills from the seed (X, Y) of Picture (Format_ARGB32 or RGB32) and returns
+// the selection in Mask, straight alpha, FillColor where selected:
+// - not Inverse: cropped to the region's bounding box, which lies at MinP;
+// - Inverse: the picture's size, transparent on the region, MinP = (0, 0),
+//   Count = picture pixels minus the region.
+// The seed itself counts only through a neighbour within tolerance, so a
+// region of one pixel is no selection. A seed outside the picture fails.
+// On failure (false) Mask, MinP = (99999, 99999), MaxP = (0, 0) and Count = 0
+// are left as initialised. Alpha is never compared.
+// Works in place on the picture; beyond the returned mask it needs one bit
+// per picture pixel and a small fixed span stack.
+bool Fill(const QImage& Picture, QImage& Mask, int X, int Y, QRgb FillColor, QRgb SeedColor, int Tolerance,
+          QPoint& MinP, QPoint& MaxP, int& Count, bool Inverse);
+
+}  // namespace MagicWand

@@ -1,0 +1,38 @@
+#include "messager.h"
+
+#include "ui_measurement_messager.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+TFMessager::TFMessager(QWidget* Parent)
+    : QWidget(Parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      ui(std::make_unique<Ui::FMessager>()) {
+  ui->setupUi(this);
+  setFixedSize(317, 130);
+  Timer1.setInterval(200);
+  connect(&Timer1, &QTimer::timeout, this, &TFMessager::Timer1Timer);
+  Timer1.start();
+}
+
+TFMessager::~TFMessager() = default;
+
+QLabel* TFMessager::Label1() const { return ui->Label1; }
+QProgressBar* TFMessager::ProgressBar1() const { return ui->ProgressBar1; }
+
+void TFMessager::Timer1Timer() {
+  QProgressBar* bar = ui->ProgressBar1;
+  bar->setValue(bar->value() >= 100 ? 0 : bar->value() + 10);
+  if (!isVisible()) show();
+  if (isMinimized()) showNormal();
+}
+
+void TFMessager::showEvent(QShowEvent* Event) {
+  // Centred on the screen it appears on.
+  if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+    QRect r = frameGeometry();
+    r.moveCenter(s->availableGeometry().center());
+    move(r.topLeft());
+  }
+  QWidget::showEvent(Event);
+}

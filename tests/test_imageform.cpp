@@ -1,0 +1,622 @@
+#include "imageform.h"
+#include "kvoimage.h"
+#include "mainform.h"
+#include "messages.h"
+#include "settings.h"
+#include "testsupport.h"
+#include "toolpictures.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+QAction* Act(QWidget* Form, const char* Name) {
+  return Form->findChild<QAction*>(QLatin1String(Name));
+}
+
+QStringList Captions() {
+  QStringList c;
+  for (TImageForm* f : TImageForm::DocumentWindows()) c << f->GetCaption();
+  return c;
+}
+
+// Makes Form the most recently activated window.
+void Activate(TImageForm* Form) {
+  Form->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(Form));
+  QCOMPARE(TImageForm::DocumentWindows().constFirst(), Form);
+}
+
+// The control pretends to hold a pasted picture, so closing asks whether to
+// save it.
+void MarkUnsaved(TImageForm* Form) { Form->Image()->SetLoaded(true); }
+
+}  // namespace
+
+class TestImageForm : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+
+  void startupShowsUntitledWindow();
+  void picturesAndCursors();
+  void menuItems_data();
+  void menuItems();
+  void shortcutNeverActsOnStaleState();
+  void newWindowCascades();
+  void getUntitled_data();
+  void getUntitled();
+  void windowMenuListsWindowsInActivationOrder();
+  void windowMenuReachesWindowsByIdentity();
+  void closingAsksAndRefusalKeepsWindow();
+  void exitWithSecondRefusingClosesNone();
+  void platformQuitAsksLikeExit();
+  void temporaryMessageClearsAfterPeriod();
+  void sizeKeptIsNormalSize();
+  void maximisedPreferenceOpensMaximised();
+  void vanishedFileOnShowKeepsUntitled();
+  void lastWindowEndsProgramAndSavesSettings();
+
+ private:
+  QString Cfg() const { return FDir.filePath(QStringLiteral("kalvoroim.cfg")); }
+  QTemporaryDir FDir;
+  TMainForm* FMain = nullptr;
+  int FTerminations = 0;
+};
+
+void TestImageForm::initTestCase() {
+  QVERIFY(FDir.isValid());
+  SetProgramArguments({QStringLiteral("kalvoroim"), Cfg()});
+}
+
+void TestImageForm::init() {
+  ImagePrefs = TImagePrefs{};
+  QFile::remove(Cfg());
+  FMain = new TMainForm();  // reads the (missing) settings file
+  ImagePrefs.Width = 500;
+  ImagePrefs.Height = 400;
+  FTerminations = 0;
+  TImageForm::SetTerminateHandler([this] { ++FTerminations; });
+}
+
+void TestImageForm::cleanup() {
+  SetPromptHandler({});
+  delete FMain;  // closes every window and writes the settings
+  FMain = nullptr;
+  TImageForm::SetTerminateHandler({});
+  QVERIFY(TImageForm::DocumentWindows().isEmpty());
+}
+
+void TestImageForm::startupShowsUntitledWindow() {
+  FMain->FormShow();
+  const QList<TImageForm*> forms = TImageForm::DocumentWindows();
+  QCOMPARE(forms.size(), 1);
+  TImageForm* f = forms[0];
+  QVERIFY(f->isVisible());
+  QVERIFY(!FMain->isVisible());
+  QCOMPARE(f->GetCaption(), QStringLiteral("untitled"));
+  QCOMPARE(f->windowTitle(), QStringLiteral("untitled"));
+  QCOMPARE(f->size(), QSize(500, 400));
+
+  // The control sits in the scroll box and has the preferences.
+  TKvoImage* image = f->Image();
+  QVERIFY(image);
+  QCOMPARE(image->parentWidget()->parentWidget()->objectName(), QStringLiteral("ScrollBox1"));
+  QCOMPARE(image->LineColor(), ImagePrefs.Color1);
+  QCOMPARE(image->WandColor(), ImagePrefs.Color3);
+  QCOMPARE(image->Opacity(), 128);
+
+  // Tool buttons, top to bottom, with their hints and pictures; pan hidden.
+  const struct {
+    const char* name;
+    int top;
+    QString hint;
+  } tools[] = {{"T4", 1, R_MSEL},
+               {"T1", 25, R_MLINE + R_DRAW1},
+               {"T2", 49, R_MANGLE + R_DRAW1},
+               {"T3", 73, R_MPOL + R_DRAW1},
+               {"T7", 97, R_MFREEFORM},
+               {"T6", 121, R_MELI + R_DRAW2},
+               {"T8", 145, R_MARC},
+               {"T9", 169, R_MMAGICWAND},
+               {"T11", 193, R_MBRUSH},
+               {"T10", 217, R_MMCOUNTER}};
+  for (const auto& t : tools) {
+    auto* b = f->findChild<QToolButton*>(QLatin1String(t.name));
+    QVERIFY2(b, t.name);
+    QVERIFY(b->isVisible());
+    QCOMPARE(b->geometry(), QRect(1, t.top, 25, 24));
+    QCOMPARE(b->toolTip(), t.hint);
+    QVERIFY(!b->icon().isNull());
+  }
+  QVERIFY(!f->findChild<QToolButton*>("T5")->isVisible());
+  auto* swatch = f->findChild<QWidget*>("coltools");
+  QCOMPARE(swatch->geometry(), QRect(4, 253, 18, 18));
+  QCOMPARE(swatch->toolTip(), QStringLiteral("Line Color"));
+
+  // Status line: zoom box disabled with "100%", the label empty; the panel
+  // hidden until asked for.
+  auto* zoom = f->findChild<QWidget*>("zoombox");
+  QVERIFY(!zoom->isEnabled());
+  QCOMPARE(zoom->property("text").toString(), QStringLiteral("100%"));
+  QCOMPARE(zoom->width(), 56);
+  QVERIFY(f->findChild<QLabel*>("statusLabel")->text().isEmpty());
+  QVERIFY(!f->findChild<QWidget*>("MLPanel")->isVisible());
+  QVERIFY(f->PictureFilter().startsWith("Graphic (*.png;*.xpm;"));
+  QVERIFY(f->PictureFilter().endsWith("|All files (*)|*"));
+  QCOMPARE(f->PictureFilter().count(u'|'), 23);
+}
+
+void TestImageForm::picturesAndCursors() {
+  QCOMPARE(FMain->ImagesUp.size(), 11);
+  QCOMPARE(FMain->ImagesDown.size(), 11);
+  QImage up, down;
+  for (int i = 0; i < 11; ++i) {
+    FMain->getTButtonUpImage(i, up);
+    FMain->getTButtonDownImage(i, down);
+    QCOMPARE(up.size(), QSize(24, 24));
+    QCOMPARE(down.size(), QSize(24, 24));
+    QVERIFY(up != down);
+    for (int j = 0; j < i; ++j) QVERIFY(FMain->ImagesUp[j] != up);  // each tool its own picture
+  }
+  FMain->getTButtonUpImage(11, up);
+  QVERIFY(up.isNull());
+  QCOMPARE(FMain->checkbox->pixmap().size(), QSize(12, 12));
+  QVERIFY(!FMain->checkbox->isVisible());
+
+  QCOMPARE(ScreenCursor(cnCross).hotSpot(), QPoint(16, 15));
+  QCOMPARE(ScreenCursor(cnHand).hotSpot(), QPoint(8, 7));
+  QCOMPARE(ScreenCursor(1).shape(), Qt::ArrowCursor);
+  // The cross: black lines through the hot spot, a transparent 3 x 3 centre.
+  const TCursorBits cross = CrossCursorBits();
+  QCOMPARE(cross.Bitmap.size(), QSize(32, 32));
+  for (int i : {0, 5, 31}) {
+    QCOMPARE(cross.Mask.pixelIndex(16, i), 1);
+    QCOMPARE(cross.Bitmap.pixelIndex(16, i), 1);
+    QCOMPARE(cross.Mask.pixelIndex(i, 15), 1);
+  }
+  for (int y = 14; y <= 16; ++y)
+    for (int x = 15; x <= 17; ++x) QCOMPARE(cross.Mask.pixelIndex(x, y), 0);
+  QCOMPARE(cross.Mask.pixelIndex(15, 10), 1);  // white edge near the centre
+  QCOMPARE(cross.Bitmap.pixelIndex(15, 10), 0);
+  QCOMPARE(cross.Mask.pixelIndex(15, 2), 0);  // none far from it
+  const TCursorBits hand = HandCursorBits();
+  QCOMPARE(hand.Mask.pixelIndex(8, 7), 1);
+  QCOMPARE(hand.Bitmap.pixelIndex(8, 7), 0);  // the hot spot lies in the white palm
+}
+
+void TestImageForm::menuItems_data() {
+  QTest::addColumn<QString>("menu");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<QString>("shortcut");
+  QTest::addColumn<bool>("enabled");
+  const auto row = [](const char* menu, const char* name, const char* caption,
+                      const char* shortcut, bool enabled) {
+    QTest::newRow(name) << menu << name << caption << shortcut << enabled;
+  };
+  row("FileMnu", "newbtn", "New", "Ctrl+N", true);
+  row("FileMnu", "openMnu", "Open", "Ctrl+O", false);
+  row("FileMnu", "reloadmnu", "Reload", "", false);
+  row("FileMnu", "savemnu", "Save", "Ctrl+S", false);
+  row("FileMnu", "saveasMnu", "Save As...", "", false);
+  row("FileMnu", "expoMnu", "Export Measurements...", "", false);
+  row("FileMnu", "PageSetupMnu", "Page Setup...", "", false);
+  row("FileMnu", "printmnu", "Print...", "", false);
+  row("FileMnu", "PrintPreviewMnu", "Print Preview", "Ctrl+P", false);
+  row("FileMnu", "ExitMnu", "Exit", "Ctrl+Q", true);
+  row("EditMnu", "UndoRedoMnu", "Undo", "Ctrl+Z", false);
+  row("EditMnu", "copybtn", "Copy Image", "Ctrl+C", false);
+  row("EditMnu", "pasteMnu", "Paste Image", "Ctrl+V", false);
+  row("EditMnu", "ClearMnu", "Delete All Measurements", "Shift+Del", false);
+  row("EditMnu", "applypref1", "Apply Preferences", "", false);
+  row("EditMnu", "PreferencesMnu", "Preferences...", "Ctrl+,", false);
+  row("measurementsMnu", "selGroupMnu", "Select...", "", false);
+  row("measurementsMnu", "ConvFactorMnu", "Set Conversion Factor...", "", false);
+  row("measurementsMnu", "setcounterseriesmnu", "Set Counter Series #...", "", false);
+  row("measurementsMnu", "showNamesMnu", "Show Names", "", false);
+  row("measurementsMnu", "ShowValuesMnu", "Show Values", "", false);
+  row("measurementsMnu", "hidenamesvaluesmnu", "Hide Names && Values", "", false);
+  row("ViewMnu", "ZoomInMnu", "Zoom In", "Ctrl+=", false);
+  row("ViewMnu", "zoomoutmnu", "Zoom Out", "Ctrl+-", false);
+  row("ViewMnu", "fitmnu", "Fit to Window", "", false);
+  row("ViewMnu", "grid1", "Measurements && Image", "Ctrl+G", false);
+  row("ViewMnu", "lutMnu", "Color Balance Panel", "Ctrl+B", false);
+  row("ViewMnu", "VMmnu", "Measurements Panel", "Ctrl+L", false);
+  row("ViewMnu", "imageInfoMnu", "Image Information", "", false);
+  row("WindowMnu", "MinimizeMnu", "Minimize", "Ctrl+M", true);
+  row("HelpMnu", "MenuItem62", "Contents...", "", false);
+  row("HelpMnu", "AboutMnu", "About...", "", false);
+}
+
+void TestImageForm::menuItems() {
+  QFETCH(QString, menu);
+  QFETCH(QString, name);
+  QFETCH(QString, caption);
+  QFETCH(QString, shortcut);
+  QFETCH(bool, enabled);
+  FMain->FormShow();
+  TImageForm* f = TImageForm::DocumentWindows().constFirst();
+  auto* m = f->findChild<QMenu*>(menu);
+  QVERIFY(m);
+  QAction* a = Act(f, name.toLatin1().constData());
+  QVERIFY(a);
+  QVERIFY(m->actions().contains(a));
+  QCOMPARE(a->text(), caption);
+  QCOMPARE(a->shortcut(), QKeySequence(shortcut));
+  QVERIFY(a->isVisible());  // no application menu: Preferences, Exit, Help stay
+  emit m->aboutToShow();     // states are set when the menu opens
+  QCOMPARE(a->isEnabled(), enabled);
+  // The top-level menus in their order, Open Recent without a command yet.
+  QStringList titles;
+  for (QAction* top : f->menuBar()->actions()) titles << top->text();
+  QCOMPARE(titles, QStringList({"File", "Edit", "Measurements", "View", "Window", "Help"}));
+  QVERIFY(!f->findChild<QMenu*>("OpenRecentMnu")->menuAction()->isEnabled());
+}
+
+void TestImageForm::shortcutNeverActsOnStaleState() {
+  FMain->FormShow();
+  TImageForm* f = TImageForm::DocumentWindows().constFirst();
+  Activate(f);
+  QAction* newbtn = Act(f, "newbtn");
+  bool allowed = true;
+  f->SetCommandAllowed(newbtn, [&allowed] { return allowed; });
+  QVERIFY(newbtn->isEnabled());
+
+  // Forbidden after the menu last opened: the shortcut does nothing.
+  allowed = false;
+  QTest::keyClick(f, Qt::Key_N, Qt::ControlModifier);
+  QCOMPARE(TImageForm::DocumentWindows().size(), 1);
+  QVERIFY(!newbtn->isEnabled());
+
+  // Allowed again, still shown disabled: the shortcut works at once.
+  allowed = true;
+  QTest::keyClick(f, Qt::Key_N, Qt::ControlModifier);
+  QCOMPARE(TImageForm::DocumentWindows().size(), 2);
+
+  // A trigger that bypasses the states (a stale menu) is refused as well.
+  allowed = false;
+  newbtn->setEnabled(true);
+  newbtn->trigger();
+  QCOMPARE(TImageForm::DocumentWindows().size(), 2);
+
+  // Commands of later work stay disabled whatever the key.
+  QTest::keyClick(f, Qt::Key_O, Qt::ControlModifier);
+  QVERIFY(!Act(f, "openMnu")->isEnabled());
+}
+
+void TestImageForm::newWindowCascades() {
+  FMain->FormShow();
+  TImageForm* first = TImageForm::DocumentWindows().constFirst();
+  first->move(100, 100);
+  ImagePrefs.Width = 420;
+  ImagePrefs.Height = 330;
+  Act(first, "newbtn")->trigger();
+  TImageForm* second = TImageForm::DocumentWindows().constFirst();
+  QVERIFY(second != first);
+  QCOMPARE(second->pos(), QPoint(130, 130));
+  QCOMPARE(second->size(), QSize(420, 330));
+  QCOMPARE(second->GetCaption(), QStringLiteral("untitled 2"));
+  TImageForm* third = second->newImageForm(false, QString());
+  QCOMPARE(third->pos(), QPoint(160, 160));
+  QCOMPARE(third->GetCaption(), QStringLiteral("untitled 3"));
+  QVERIFY(third->isVisible());
+}
+
+void TestImageForm::getUntitled_data() {
+  QTest::addColumn<QStringList>("captions");
+  QTest::addColumn<QString>("expected");
+  QTest::newRow("none") << QStringList() << "untitled";
+  QTest::newRow("only plain") << QStringList{"untitled"} << "untitled 2";
+  QTest::newRow("plain and 2") << QStringList{"untitled 2", "untitled"} << "untitled 3";
+  QTest::newRow("only 7") << QStringList{"untitled 7"} << "untitled 8";
+  QTest::newRow("no untitled") << QStringList{"photo.png", "a.jpg"} << "untitled";
+  QTest::newRow("123 reads 12") << QStringList{"untitled 123"} << "untitled 13";
+  QTest::newRow("image named untitled") << QStringList{"untitled shot.png"} << "untitled 2";
+  QTest::newRow("ends with d skipped") << QStringList{"untitled 9d"} << "untitled 2";
+  QTest::newRow("order matters") << QStringList{"untitled 5", "untitled 3"} << "untitled 6";
+  QTest::newRow("rising") << QStringList{"untitled 2", "untitled 3", "untitled 4"}
+                          << "untitled 5";
+  QTest::newRow("one below two") << QStringList{"untitled 1"} << "untitled 2";
+  QTest::newRow("no blank") << QStringList{"untitledX"} << "untitled 2";
+  QTest::newRow("empty caption") << QStringList{""} << "untitled";
+}
+
+void TestImageForm::getUntitled() {
+  QFETCH(QStringList, captions);
+  QFETCH(QString, expected);
+  QCOMPARE(TImageForm::GetUntitled(captions), expected);
+}
+
+void TestImageForm::windowMenuListsWindowsInActivationOrder() {
+  FMain->FormShow();
+  TImageForm* a = TImageForm::DocumentWindows().constFirst();
+  TImageForm* b = a->newImageForm(false, QString());
+  TImageForm* c = b->newImageForm(false, QString());
+  Activate(b);
+  Activate(a);
+  Activate(c);
+  Activate(b);
+  QCOMPARE(Captions(), QStringList({"untitled 2", "untitled 3", "untitled"}));
+
+  auto* menu = c->findChild<QMenu*>("WindowMnu");
+  emit menu->aboutToShow();
+  const QList<QAction*> items = menu->actions();
+  QCOMPARE(items.size(), 2 + 45);
+  QCOMPARE(items[0]->objectName(), QStringLiteral("MinimizeMnu"));
+  QVERIFY(items[1]->isSeparator());
+  QStringList shown;
+  QList<bool> checked;
+  for (int i = 2; i < items.size(); ++i)
+    if (items[i]->isVisible()) {
+      shown << items[i]->text();
+      checked << items[i]->isChecked();
+    }
+  QCOMPARE(shown, QStringList({"untitled 2", "untitled 3", "untitled"}));
+  QCOMPARE(checked, QList<bool>({false, true, false}));
+
+  // Choosing a slot brings that window to the front; one fewer after a close.
+  items[4]->trigger();
+  QVERIFY(QTest::qWaitForWindowActive(a));
+  QCOMPARE(TImageForm::DocumentWindows().constFirst(), a);
+  QVERIFY(b->close());
+  emit menu->aboutToShow();
+  shown.clear();
+  for (int i = 2; i < items.size(); ++i)
+    if (items[i]->isVisible()) shown << items[i]->text();
+  QCOMPARE(shown, QStringList({"untitled", "untitled 3"}));
+}
+
+void TestImageForm::windowMenuReachesWindowsByIdentity() {
+  FMain->FormShow();
+  TImageForm* a = TImageForm::DocumentWindows().constFirst();
+  TImageForm* b = a->newImageForm(false, QString());
+  TImageForm* c = b->newImageForm(false, QString());
+  a->SetCaption("same.png");
+  b->SetCaption("same.png");
+  c->SetCaption("R&D.png");
+  Activate(a);
+  Activate(b);  // list: b, a, c
+
+  auto* menu = b->findChild<QMenu*>("WindowMnu");
+  emit menu->aboutToShow();
+  const QList<QAction*> items = menu->actions();
+  QCOMPARE(items[2]->text(), QStringLiteral("same.png"));
+  QCOMPARE(items[3]->text(), QStringLiteral("same.png"));
+  QCOMPARE(items[4]->text(), QStringLiteral("R&&D.png"));  // shown as "R&D.png"
+  // Only this window's own slot is checked, though both carry its caption.
+  QVERIFY(items[2]->isChecked());
+  QVERIFY(!items[3]->isChecked());
+  // The second "same.png" slot reaches the second window, not the first.
+  items[3]->trigger();
+  QVERIFY(QTest::qWaitForWindowActive(a));
+  QCOMPARE(TImageForm::DocumentWindows().constFirst(), a);
+  // Its own slot does nothing.
+  emit menu->aboutToShow();
+  items[3]->trigger();
+  QCOMPARE(TImageForm::DocumentWindows().constFirst(), a);
+}
+
+void TestImageForm::closingAsksAndRefusalKeepsWindow() {
+  FMain->FormShow();
+  TImageForm* a = TImageForm::DocumentWindows().constFirst();
+  TImageForm* b = a->newImageForm(false, QString());
+  MarkUnsaved(b);
+  ScriptedPrompts prompts;
+  prompts.Install();
+  prompts.Answers = {mbCancel};
+  QVERIFY(!b->close());
+  QVERIFY(b->isVisible());
+  QVERIFY(b->Image());
+  QCOMPARE(prompts.Shown, QStringList({"Do you Want to Save untitled 2?"}));
+  QCOMPARE(FTerminations, 0);
+
+  prompts.Answers = {mbNo};
+  QPointer<TImageForm> gone(b);
+  QVERIFY(b->close());
+  QTRY_VERIFY(gone.isNull());  // released, not just hidden
+  QCOMPARE(TImageForm::DocumentWindows(), QList<TImageForm*>({a}));
+  QCOMPARE(FTerminations, 0);
+}
+
+void TestImageForm::exitWithSecondRefusingClosesNone() {
+  FMain->FormShow();
+  TImageForm* a = TImageForm::DocumentWindows().constFirst();
+  TImageForm* b = a->newImageForm(false, QString());
+  TImageForm* c = b->newImageForm(false, QString());
+  Activate(c);
+  Activate(b);
+  Activate(a);  // list: a, b, c
+  for (TImageForm* f : {a, b, c}) MarkUnsaved(f);
+  ScriptedPrompts prompts;
+  prompts.Install();
+  prompts.Answers = {mbNo, mbCancel};
+  Act(b, "ExitMnu")->trigger();
+  QCOMPARE(prompts.Shown, QStringList({"Do you Want to Save untitled?",
+                                       "Do you Want to Save untitled 2?"}));
+  QCOMPARE(FTerminations, 0);
+  QCOMPARE(TImageForm::DocumentWindows().size(), 3);
+  for (TImageForm* f : {a, b, c}) {
+    QVERIFY(f->isVisible());
+    QVERIFY(f->Image());
+  }
+
+  // All agree: the program ends without closing the windows one by one.
+  prompts.Shown.clear();
+  prompts.Answers = {mbNo};
+  QTest::keyClick(a, Qt::Key_Q, Qt::ControlModifier);
+  QCOMPARE(prompts.Shown.size(), 3);
+  QCOMPARE(FTerminations, 1);
+  for (TImageForm* f : {a, b, c}) QVERIFY(f->Image());
+}
+
+void TestImageForm::platformQuitAsksLikeExit() {
+  FMain->FormShow();
+  TImageForm* a = TImageForm::DocumentWindows().constFirst();
+  TImageForm* b = a->newImageForm(false, QString());
+  MarkUnsaved(a);
+  MarkUnsaved(b);
+  ScriptedPrompts prompts;
+  prompts.Install();
+  prompts.Answers = {mbCancel};
+  QEvent quit(QEvent::Quit);
+  QCoreApplication::sendEvent(qApp, &quit);
+  QCOMPARE(prompts.Shown.size(), 1);  // stopped at the first refusal
+  QCOMPARE(FTerminations, 0);
+  QVERIFY(a->isVisible() && b->isVisible());
+
+  prompts.Answers = {mbNo};
+  QCoreApplication::sendEvent(qApp, &quit);
+  QCOMPARE(prompts.Shown.size(), 3);
+  QCOMPARE(FTerminations, 1);
+}
+
+void TestImageForm::temporaryMessageClearsAfterPeriod() {
+  FMain->FormShow();
+  TImageForm* f = TImageForm::DocumentWindows().constFirst();
+  auto* label = f->findChild<QLabel*>("statusLabel");
+  auto* timer = f->findChild<QTimer*>("clearStatus");
+  QVERIFY(timer);
+  QVERIFY(!timer->isActive());
+  f->ShowTemporaryMessage("<b>tip</b>");
+  QCOMPARE(label->text(), QStringLiteral("<b>tip</b>"));
+  QCOMPARE(label->textFormat(), Qt::PlainText);
+  QVERIFY(timer->isActive());
+  QVERIFY(timer->isSingleShot());
+  QCOMPARE(timer->interval(), 9000);
+  QVERIFY(timer->remainingTime() > 8000);
+
+  // The label is emptied when the period ends, whatever it shows then.
+  label->setText("x: 10 y: 20");
+  timer->setInterval(20);
+  timer->start();
+  QTRY_VERIFY(label->text().isEmpty());
+  QVERIFY(!timer->isActive());
+}
+
+void TestImageForm::sizeKeptIsNormalSize() {
+  FMain->FormShow();
+  TImageForm* f = TImageForm::DocumentWindows().constFirst();
+  f->resize(610, 470);
+  QTRY_COMPARE(ImagePrefs.Width, 610);
+  QCOMPARE(ImagePrefs.Height, 470);
+  QCOMPARE(ImagePrefs.Maxi, false);
+
+  Act(f, "MinimizeMnu")->trigger();
+  QTRY_VERIFY(f->isMinimized());
+  f->resize(90, 80);
+  QCoreApplication::processEvents();
+  QCOMPARE(ImagePrefs.Width, 610);
+  QCOMPARE(ImagePrefs.Height, 470);
+
+  f->showNormal();
+  f->showMaximized();
+  QTRY_VERIFY(ImagePrefs.Maxi);
+  QCOMPARE(ImagePrefs.Width, 610);
+}
+
+void TestImageForm::maximisedPreferenceOpensMaximised() {
+  ImagePrefs.Maxi = true;
+  FMain->FormShow();
+  TImageForm* f = TImageForm::DocumentWindows().constFirst();
+  QVERIFY(f->isMaximized());
+  // Restored, it takes the preference size, centred on the screen.
+  ImagePrefs.Width = 300;
+  ImagePrefs.Height = 200;
+  f->showNormal();
+  QTRY_COMPARE(f->size(), QSize(300, 200));
+  const QSize screen = f->screen()->geometry().size();
+  QCOMPARE(f->pos(), QPoint((screen.width() - 300) / 2, (screen.height() - 200) / 2));
+  QCOMPARE(ImagePrefs.Maxi, false);
+}
+
+void TestImageForm::vanishedFileOnShowKeepsUntitled() {
+  FMain->FormShow();
+  TImageForm* f = TImageForm::DocumentWindows().constFirst();
+  ScriptedPrompts prompts;
+  prompts.Install();
+  const QString missing = FDir.filePath("gone.png");
+  TImageForm* g = f->newImageForm(false, missing);
+  QCOMPARE(prompts.Shown, QStringList({missing + " is missing"}));
+  QCOMPARE(g->GetCaption(), QStringLiteral("untitled 2"));
+
+  // Not a picture: the reader's reason, still untitled.
+  const QString bad = FDir.filePath("bad.png");
+  QFile file(bad);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write("not a picture");
+  file.close();
+  prompts.Shown.clear();
+  TImageForm* h = g->newImageForm(false, bad);
+  QCOMPARE(prompts.Shown.size(), 1);
+  QVERIFY(prompts.Shown[0].contains("bad.png"));
+  QCOMPARE(h->GetCaption(), QStringLiteral("untitled 3"));
+
+  // A readable picture gives the window its file name.
+  const QString good = FDir.filePath("good.png");
+  QVERIFY(SolidImage(8, 6).save(good));
+  prompts.Shown.clear();
+  TImageForm* k = h->newImageForm(false, good);
+  QVERIFY(prompts.Shown.isEmpty());
+  QCOMPARE(k->GetCaption(), QStringLiteral("good.png"));
+  QCOMPARE(k->GetImageName(), good);
+}
+
+void TestImageForm::lastWindowEndsProgramAndSavesSettings() {
+  // The real shut-down: closing the only window ends the event loop; the
+  // main form's end deletes the temporary files and writes the settings.
+  TImageForm::SetTerminateHandler({});
+  const QString keep = FDir.filePath("keep.txt");
+  const QString tmp1 = FDir.filePath("t1.tmp");
+  const QString tmp2 = FDir.filePath("t2.tmp");
+  for (const QString& p : {keep, tmp1, tmp2}) {
+    QFile f(p);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+  }
+  TempFiles = {tmp1, FDir.filePath("already-gone.tmp"), tmp2};
+  FHis = {"/pics/a.png"};
+
+  FMain->FormShow();
+  TImageForm* f = TImageForm::DocumentWindows().constFirst();
+  f->resize(640, 480);
+  MarkUnsaved(f);
+  ScriptedPrompts prompts;
+  prompts.Install();
+  prompts.Answers = {mbNo};
+  bool closed = false;
+  QTimer::singleShot(0, f, [f, &closed] { closed = f->close(); });
+  QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });  // watchdog
+  QCOMPARE(QCoreApplication::exec(), 0);
+  QVERIFY(closed);
+  QCOMPARE(prompts.Shown, QStringList({"Do you Want to Save untitled?"}));
+  QVERIFY(!f->isVisible());
+  QVERIFY(!f->Image());
+
+  delete FMain;
+  FMain = nullptr;
+  QVERIFY(TImageForm::DocumentWindows().isEmpty());
+  QVERIFY(!QFile::exists(tmp1));
+  QVERIFY(!QFile::exists(tmp2));
+  QVERIFY(QFile::exists(keep));
+  QVERIFY(TempFiles.isEmpty());
+  QFile cfg(Cfg());
+  QVERIFY(cfg.open(QIODevice::ReadOnly));
+  const QByteArray text = cfg.readAll();
+  QVERIFY(text.startsWith("[Main]\nColor1=clBlack\n"));
+  QVERIFY(text.contains("\nWidth=640\nHeight=480\n"));
+  QVERIFY(text.endsWith("\n\n[FileH]\nFile0=/pics/a.png\n"));
+  QVERIFY(FHis.isEmpty());
+}
+
+QTEST_MAIN(TestImageForm)
+#include "test_imageform.moc"
