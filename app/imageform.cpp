@@ -220,8 +220,9 @@ void TImageForm::PlaceCentred() {
   resize(ImagePrefs.Width, ImagePrefs.Height);
   const QSize screen = ScreenSize();
   // Integer division truncating toward zero: a window larger than the screen
-  // gets a negative position.
-  move((screen.width() - ImagePrefs.Width) / 2, (screen.height() - ImagePrefs.Height) / 2);
+  // gets a negative position. The window's own size, which Qt keeps within
+  // 0 .. 16777215, so a wild size from the settings file can't overflow.
+  move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
 }
 
 void TImageForm::setDefaults(bool SetBars) {
@@ -410,10 +411,10 @@ void TImageForm::FormResize() {
 }
 
 bool TImageForm::event(QEvent* Event) {
-  if (Event->type() == QEvent::WindowActivate) {
-    Forms().removeAll(this);
+  // A closed window waiting for its deletion never comes back to the list,
+  // whatever activation reaches it late.
+  if (Event->type() == QEvent::WindowActivate && Forms().removeAll(this) > 0)
     Forms().prepend(this);
-  }
   return QMainWindow::event(Event);
 }
 

@@ -1,6 +1,7 @@
 #include "settings.h"
 
 #include "colortext.h"
+#include "fileio.h"
 #include "messages.h"
 #include "prompts.h"
 
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStringDecoder>
 #include <algorithm>
@@ -147,14 +147,19 @@ constexpr qint64 kMaxSettingsSize = 1 << 20;
 
 enum class FileState { Missing, Settings, Foreign };
 
-FileState ReadSettingsText(const QString& Path, IniText& Ini) {
+// Guarded: the path came from the command line and may name any file; one
+// that doesn't look like a settings file is left alone. The per-user file is
+// the program's own: a stray line in it is skipped, as the INI layer does,
+// and never stops the settings from being saved.
+FileState ReadSettingsText(const QString& Path, bool Guarded, IniText& Ini) {
   const QFileInfo fi(Path);
   if (!fi.exists()) return FileState::Missing;
-  if (!fi.isFile() || fi.size() > kMaxSettingsSize) return FileState::Foreign;
+  if (!fi.isFile() || fi.size() > kMaxSettingsSize)
+    return Guarded ? FileState::Foreign : FileState::Missing;
   QFile f(Path);
   if (!f.open(QIODevice::ReadOnly)) return FileState::Missing;  // unreadable: defaults
   const QByteArray bytes = f.read(kMaxSettingsSize + 1);
-  if (!LooksLikeSettingsFile(bytes)) return FileState::Foreign;
+  if (Guarded && !LooksLikeSettingsFile(bytes)) return FileState::Foreign;
   Ini.Parse(QString::fromUtf8(bytes));
   return FileState::Settings;
 }
@@ -229,13 +234,13 @@ QSize ScreenSize() {
   return QSize(0, 0);
 }
 
-void LoadSettings(const QString& Path) {
+void LoadSettings(const QString& Path, bool Guarded) {
   const QSize screen = ScreenSize();
   const std::int32_t defWidth = (screen.width() / 4) * 3;
   const std::int32_t defHeight = (screen.height() / 4) * 3;
 
   IniText ini;
-  if (ReadSettingsText(Path, ini) == FileState::Foreign)
+  if (ReadSettingsText(Path, Guarded, ini) == FileState::Foreign)
     MessageDlg(FormatMsg(R_NOTSETTINGS, Path), TMsgDlgType::mtWarning, mbOK);
 
   TImagePrefs& p = ImagePrefs;
@@ -273,14 +278,14 @@ bool MakePrivateFolder(const QString& Dir) {
   return QDir().mkdir(Dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-bool SaveSettings(const QString& Path) {
+bool SaveSettings(const QString& Path, bool Guarded) {
   const auto fail = [&Path](const QString& Why) {
     std::fprintf(stderr, "KalvoroIM: settings not saved to %s: %s\n",
                  QFile::encodeName(Path).constData(), Why.toLocal8Bit().constData());
     return false;
   };
   IniText ini;
-  if (ReadSettingsText(Path, ini) == FileState::Foreign)
+  if (ReadSettingsText(Path, Guarded, ini) == FileState::Foreign)
     return fail(QStringLiteral("the file is not a settings file"));
 
   const TImagePrefs& p = ImagePrefs;
@@ -310,11 +315,8 @@ bool SaveSettings(const QString& Path) {
 
   if (!MakePrivateFolder(QFileInfo(Path).absolutePath()))
     return fail(QStringLiteral("cannot create the folder"));
-  QSaveFile f(Path);
-  if (!f.open(QIODevice::WriteOnly)) return fail(f.errorString());
-  const QByteArray text = ini.Text();
-  if (f.write(text) != text.size()) return fail(f.errorString());
-  if (!f.commit()) return fail(f.errorString());
+  QString error;
+  if (!WriteWholeFile(Path, ini.Text(), error)) return fail(error);
   return true;
 }
 
@@ -351,12 +353,14 @@ bool LooksLikeSettingsFile(const QByteArray& Bytes) {
 }
 
 bool LoadSaveSettings(bool Load) {
-  const QString path = SettingsFilePath(ProgramArguments());
+  const QStringList& args = ProgramArguments();
+  const QString path = SettingsFilePath(args);
+  const bool guarded = args.size() == 2;  // named on the command line
   if (Load) {
-    LoadSettings(path);
+    LoadSettings(path, guarded);
     return true;
   }
-  return SaveSettings(path);
+  return SaveSettings(path, guarded);
 }
 
 void AddFileOpened(const QString& FileName) {

@@ -13,8 +13,9 @@
 QByteArray FloatToLatin1(double V);
 QString FloatToText(double V);
 
-// Accepts any C-locale float text (surrounding blanks and a leading "+"
-// allowed, "inf"/"nan" in any case). Returns false, leaving V unchanged, for
-// anything else, including values out of the double range.
+// Accepts any C-locale decimal float text (surrounding blanks and a leading
+// "+" allowed, "inf"/"nan" in any case); a value past the double range reads
+// as an infinity or zero of its sign. Returns false, leaving V unchanged, for
+// anything else, including texts past even the extended range.
 bool TextToFloat(QByteArrayView S, double& V);
 bool TextToFloat(QStringView S, double& V);

@@ -24,8 +24,9 @@ long double LineLength64(std::int64_t X1, std::int64_t Y1, std::int64_t X2, std:
 }
 
 // Angle at vertex 2. Straight and right angles are decided on the exact
-// integer cross and dot products, so collinear points give exactly 180 and
-// perpendicular arms exactly 90 whatever the rounding of the lengths.
+// integer cross and dot products, so collinear points give exactly 180 (arms
+// in one direction too: their angle 0 reads 180) and perpendicular arms
+// exactly 90 whatever the rounding of the lengths.
 long double AngleMeasure64(std::int64_t X1, std::int64_t X2, std::int64_t X3, std::int64_t Y1,
                            std::int64_t Y2, std::int64_t Y3) {
   if ((X1 == X2 && Y2 == Y3) || (Y1 == Y2 && X2 == X3)) return 90;
@@ -35,7 +36,7 @@ long double AngleMeasure64(std::int64_t X1, std::int64_t X2, std::int64_t X3, st
   const long double a = LineLength64(0, 0, ux, uy);
   const long double b = LineLength64(0, 0, vx, vy);
   const long double c = LineLength64(ux, uy, vx, vy);
-  if (c == a + b || (cross == 0 && dot <= 0)) return 180;
+  if (c == a + b || cross == 0) return 180;
   if (dot == 0) return 90;
   // a^2 + b^2 - c^2 is twice the dot product.
   const double n = 2.0 * static_cast<double>(dot);

@@ -1,6 +1,8 @@
 #include "imautil.h"
 
 #include <QGuiApplication>
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -86,10 +88,19 @@ QString GetStrNumberDecimals(long double V, int Decimals) {
   // value texts always use ".".
   static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
   const locale_t oldLocale = cLocale ? uselocale(cLocale) : static_cast<locale_t>(nullptr);
-  if (exponent)
+  if (exponent) {
     std::snprintf(buf, sizeof buf, "%.17LE", V);
-  else
+  } else {
     std::snprintf(buf, sizeof buf, "%.*Lf", Decimals, V);
+    // 18 significant digits at most: further decimals would show the noise
+    // of the binary value (123456789.1 as 123456789.099999999999).
+    const char* p = buf + (buf[0] == '-');
+    int intDigits = 0;
+    while (std::isdigit(static_cast<unsigned char>(p[intDigits]))) ++intDigits;
+    if (intDigits == 1 && p[0] == '0') intDigits = 0;  // "0.x": no significant digit yet
+    if (intDigits + Decimals > 18)
+      std::snprintf(buf, sizeof buf, "%.*Lf", std::max(0, 18 - intDigits), V);
+  }
   if (oldLocale) uselocale(oldLocale);
   std::string s(buf);
   std::string tail;

@@ -4,6 +4,7 @@
 // except ReadMeasurementsFile.
 #pragma once
 
+#include "fileio.h"
 #include "global.h"
 
 #include <QByteArray>
@@ -27,15 +28,11 @@ QByteArray WriteMeasurementsText(long double Conversion, const std::vector<Tmeas
 // y2 = -1 (no mask yet). Never fails and never throws on malformed text.
 TKmrContents ReadMeasurementsText(QByteArrayView Bytes);
 
-// Larger measurements files are refused rather than read (a file with 10,000
-// measurements is a few megabytes).
-inline constexpr qint64 kMaxMeasurementsFileSize = qint64(64) * 1024 * 1024;
+// Larger measurements files are refused rather than read: a guard against
+// running out of memory, far above any real list (10,000 measurements take a
+// few megabytes).
+inline constexpr qint64 kMaxMeasurementsFileSize = qint64(1024) * 1024 * 1024;
 
 // Reads and parses a measurements file. False with a reason in Error when it
 // can't be opened or read, or is larger than kMaxMeasurementsFileSize.
 bool ReadMeasurementsFile(const QString& Name, TKmrContents& Out, QString& Error);
-// The raw bytes of a file of at most MaxSize bytes; false with a reason.
-bool ReadWholeFile(const QString& Name, qint64 MaxSize, QByteArray& Out, QString& Error);
-// Replaces the file with Bytes atomically: either all of them are in place or
-// the old file is untouched. False with a reason.
-bool WriteWholeFile(const QString& Name, const QByteArray& Bytes, QString& Error);

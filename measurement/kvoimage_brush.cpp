@@ -196,9 +196,13 @@ void TKvoCustomImage::RemoveUnusedBrushesFromDelList() {
     QString error;
     if (!ReadWholeFile(FFileName + QStringLiteral(".kmr"), kMaxMeasurementsFileSize, bytes, error)) return;
 
-    // Only "kind" and "x2" of the sections MS0, MS1, ... up to the first gap.
+    // Only "kind" and "x2" of the sections MS0, MS1, ... up to the first gap,
+    // read as loading reads them: no limit on the number of sections, and the
+    // first of a repeated section or key counts. A brush file that the load
+    // would use must never be deleted.
     struct TKindX2 {
       int Kind = 1, X2 = 0;
+      bool HasKind = false, HasX2 = false;
     };
     std::map<int, TKindX2> sections;  // by section number
     TKindX2* current = nullptr;
@@ -210,8 +214,9 @@ void TKvoCustomImage::RemoveUnusedBrushesFromDelList() {
         if (name.size() > 2 && name.left(2).toUpper() == "MS") {
           bool ok = false;
           const int n = name.mid(2).toInt(&ok);
-          if (ok && n >= 0 && n < 10000 && QByteArray::number(n) == name.mid(2)) {
-            current = &sections[n];
+          if (ok && n >= 0 && QByteArray::number(n) == name.mid(2)) {
+            const auto [it, first] = sections.try_emplace(n);
+            if (first) current = &it->second;
           }
         }
         continue;
@@ -221,10 +226,13 @@ void TKvoCustomImage::RemoveUnusedBrushesFromDelList() {
       const QByteArray key = line.left(eq).trimmed().toLower();
       bool ok = false;
       const int v = line.mid(eq + 1).trimmed().toInt(&ok);
-      if (key == "kind")
+      if (key == "kind" && !current->HasKind) {
+        current->HasKind = true;
         current->Kind = ok ? v : 1;
-      else if (key == "x2")
+      } else if (key == "x2" && !current->HasX2) {
+        current->HasX2 = true;
         current->X2 = ok ? v : 0;
+      }
     }
 
     QStringList inUse;

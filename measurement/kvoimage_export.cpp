@@ -1,5 +1,6 @@
 // Writing the measurements as a CSV file or an HTML report.
 #include "exporter.h"
+#include "fileio.h"
 #include "imautil.h"
 #include "kvoimage.h"
 #include "tempfile.h"
@@ -10,21 +11,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIODevice>
-#include <QSaveFile>
 #include <QScreen>
 
 namespace {
-
-bool WriteWholeFile(const QString& Name, const QByteArray& Bytes) {
-  // All or nothing: an interrupted write leaves the old file as it was.
-  QSaveFile f(Name);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  if (f.write(Bytes) != Bytes.size()) {
-    f.cancelWriting();
-    return false;
-  }
-  return f.commit();
-}
 
 int ScreenWidth() {
   const QScreen* s = QGuiApplication::primaryScreen();
@@ -42,6 +31,7 @@ bool TKvoCustomImage::ExportMeasurements(const QString& FileName, bool Append, b
 
     // The old lines are kept as bytes: re-encoding a file that is not UTF-8
     // would corrupt them.
+    QString error;  // ExportMeasurements reports only success or failure
     QByteArray text;
     if (!ToStream && Append && QFile::exists(FileName)) {
       QFile old(FileName);
@@ -67,14 +57,14 @@ bool TKvoCustomImage::ExportMeasurements(const QString& FileName, bool Append, b
       QByteArray pngBytes;
       QBuffer buf(&pngBytes);
       if (!buf.open(QIODevice::WriteOnly) || !shot.save(&buf, "PNG")) return false;
-      if (!WriteWholeFile(png, pngBytes)) return false;
+      if (!WriteWholeFile(png, pngBytes, error)) return false;
       lines << HtmlImageLine(png, FPicture.width(), ScreenWidth());
       lines << QStringLiteral("</body></html>");
     }
 
     text += JoinReportLines(lines);
     if (ToStream) return Stream->write(text) == text.size();
-    return WriteWholeFile(FileName, text);
+    return WriteWholeFile(FileName, text, error);
   } catch (...) {
     // Failures are answered with false; nothing may escape into the event loop.
     return false;

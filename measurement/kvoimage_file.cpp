@@ -122,7 +122,8 @@ bool WritePicture(const QImage& Picture, const QString& FileName, QString& Error
   return WriteWholeFile(FileName, encoded, Error);
 }
 
-void ShowError(const QString& Text) { MessageDlg(Text, TMsgDlgType::mtError, mbOK); }
+// Notices are warnings with OK, like the other failures the windows report.
+void ShowError(const QString& Text) { MessageDlg(Text, TMsgDlgType::mtWarning, mbOK); }
 
 }  // namespace
 

@@ -64,6 +64,7 @@ class TestBrush : public QObject {
   void brushFileRoundTrip();
   void saveAndReloadKeepsEveryBrush();
   void readOnlyFolderLoads();
+  void unusedBrushFilesKeptByTheSavedMeasurements_data();
   void unusedBrushFilesKeptByTheSavedMeasurements();
 };
 
@@ -409,13 +410,33 @@ void TestBrush::readOnlyFolderLoads() {
   QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
 
+void TestBrush::unusedBrushFilesKeptByTheSavedMeasurements_data() {
+  // The measurements file, and which of the brush files 1, 2, 3 it still uses
+  // (as loading it would read it).
+  QTest::addColumn<QByteArray>("kmr");
+  QTest::addColumn<QList<int>>("used");
+  // MS2 is missing, so MS3 is never read; MS1 is not a brush.
+  QTest::newRow("up to the first gap")
+      << QByteArray("[Main]\nconversion=1\n\n[MS0]\nx1=1\nx2=1\nkind=11\ncolor=not a colour\n\n"
+                    "[MS1]\nx2=2\nkind=9\n\n[MS3]\nx2=3\nkind=11\n")
+      << QList<int>{1};
+  // The first of repeated keys and sections counts.
+  QTest::newRow("repeated keys and sections")
+      << QByteArray("[MS0]\nkind=11\nx2=2\nkind=9\nx2=3\n\n[MS1]\nkind=11\nx2=1\n\n[MS1]\nkind=11\nx2=3\n")
+      << QList<int>{1, 2};
+  // Every section is read, however many there are.
+  QByteArray many("[Main]\nconversion=1\n");
+  for (int i = 0; i < 10000; ++i) many += "\n[MS" + QByteArray::number(i) + "]\nkind=1\nx2=1\n";
+  many += "\n[MS10000]\nx2=3\nkind=11\n";
+  QTest::newRow("beyond 10000 sections") << many << QList<int>{3};
+}
+
 void TestBrush::unusedBrushFilesKeptByTheSavedMeasurements() {
+  QFETCH(QByteArray, kmr);
+  QFETCH(QList<int>, used);
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("photo.png"));
-  // MS2 is missing, so MS3 is never read; MS1 is not a brush.
-  WriteText(file + QStringLiteral(".kmr"),
-            "[Main]\nconversion=1\n\n[MS0]\nx1=1\nx2=1\nkind=11\ncolor=not a colour\n\n"
-            "[MS1]\nx2=2\nkind=9\n\n[MS3]\nx2=3\nkind=11\n");
+  WriteText(file + QStringLiteral(".kmr"), kmr);
   const QStringList names{file + "1.bsel", file + "2.bsel", file + "3.bsel", QStringLiteral("/tmp/123.png")};
   ScriptedPrompts prompts;
   prompts.Install();
@@ -425,7 +446,9 @@ void TestBrush::unusedBrushFilesKeptByTheSavedMeasurements() {
     c.AddBrush(0, 0);  // the unsaved list plays no part
     TempFiles = names + QStringList{file + "1.bsel"};
   }
-  QCOMPARE(TempFiles, (QStringList{names[1], names[2], names[3]}));
+  QStringList left = names + QStringList{file + "1.bsel"};
+  for (int n : used) left.removeAll(names[n - 1]);
+  QCOMPARE(TempFiles, left);
   QVERIFY(prompts.Shown.isEmpty());
 
   // No measurements file, or a pasted picture: the list stays.

@@ -167,9 +167,9 @@ void TestExport::scaling_data() {
   QTest::newRow("open polygon") << int(mkPolygon) << 10.0 << 6.0 << 2.0 << 2 << "Polygon 1,20";
   QTest::newRow("rounding") << int(mkLine) << 1.0 << 0.0 << 2.0 / 3.0 << 3 << "Line 1,0.667";
   // The area is scaled in two steps, (v * C) * C, not v * (C * C).
-  // (v * C * C would give ...333 here.)
-  QTest::newRow("area two steps") << int(mkMagicWand) << 1e8 << 0.0 << 0.3 << 12
-                                  << "M.Wand 1,,8999999.999999999334,,3,6";
+  // (v * C * C would give ...993 here.)
+  QTest::newRow("area two steps") << int(mkMagicWand) << 975096.0 << 0.0 << 0.3 << 12
+                                  << "M.Wand 1,,87758.639999999994,,3,6";
 }
 
 void TestExport::scaling() {

@@ -100,6 +100,8 @@ void TestGeometry::angleMeasure_data() {
   QTest::newRow("P1 on vertex") << QPoint(5, 5) << QPoint(5, 5) << QPoint(9, 8) << 180.0 << true;
   QTest::newRow("right, not on axes") << QPoint(0, 0) << QPoint(1, 1) << QPoint(2, 0) << 90.0 << true;
   QTest::newRow("same direction reads 180") << QPoint(2, 2) << QPoint(0, 0) << QPoint(3, 3) << 180.0 << true;
+  QTest::newRow("same direction, far") << QPoint(-94008685, -78142188) << QPoint(0, 0)
+                                       << QPoint(-80198385, -66662748) << 180.0 << true;
   QTest::newRow("45") << QPoint(10, 0) << QPoint(0, 0) << QPoint(10, 10) << 45.0 << false;
   QTest::newRow("135") << QPoint(1, 0) << QPoint(0, 0) << QPoint(-1, 1) << 135.0 << false;
   QTest::newRow("3-4-5 corner") << QPoint(4, 0) << QPoint(0, 0) << QPoint(4, 3) << 36.8698976 << false;

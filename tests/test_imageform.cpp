@@ -64,6 +64,7 @@ class TestImageForm : public QObject {
   void temporaryMessageClearsAfterPeriod();
   void sizeKeptIsNormalSize();
   void maximisedPreferenceOpensMaximised();
+  void wildSizeFromSettingsKeepsWindowOnScreen();
   void vanishedFileOnShowKeepsUntitled();
   void lastWindowEndsProgramAndSavesSettings();
 
@@ -424,6 +425,10 @@ void TestImageForm::closingAsksAndRefusalKeepsWindow() {
   prompts.Answers = {mbNo};
   QPointer<TImageForm> gone(b);
   QVERIFY(b->close());
+  // An activation that reaches the closed window late doesn't list it again.
+  QEvent activate(QEvent::WindowActivate);
+  QCoreApplication::sendEvent(b, &activate);
+  QCOMPARE(TImageForm::DocumentWindows(), QList<TImageForm*>({a}));
   QTRY_VERIFY(gone.isNull());  // released, not just hidden
   QCOMPARE(TImageForm::DocumentWindows(), QList<TImageForm*>({a}));
   QCOMPARE(FTerminations, 0);
@@ -538,6 +543,16 @@ void TestImageForm::maximisedPreferenceOpensMaximised() {
   const QSize screen = f->screen()->geometry().size();
   QCOMPARE(f->pos(), QPoint((screen.width() - 300) / 2, (screen.height() - 200) / 2));
   QCOMPARE(ImagePrefs.Maxi, false);
+}
+
+void TestImageForm::wildSizeFromSettingsKeepsWindowOnScreen() {
+  // The most negative size a settings file can hold: the window takes the
+  // size Qt allows and is centred by that, without overflow.
+  ImagePrefs.Width = INT32_MIN;
+  ImagePrefs.Height = INT32_MIN;
+  FMain->FormShow();
+  TImageForm* f = TImageForm::DocumentWindows().constFirst();
+  QVERIFY(f->screen()->geometry().contains(f->pos()));
 }
 
 void TestImageForm::vanishedFileOnShowKeepsUntitled() {

@@ -7,6 +7,7 @@
 #include <limits>
 
 Q_DECLARE_METATYPE(dparray)
+Q_DECLARE_METATYPE(long double)
 
 class TestImaUtil : public QObject {
   Q_OBJECT
@@ -71,38 +72,40 @@ void TestImaUtil::malformedPointTextLeavesPointsAlone() {
 }
 
 void TestImaUtil::strNumber_data() {
-  QTest::addColumn<double>("value");
+  QTest::addColumn<long double>("value");
   QTest::addColumn<int>("decimals");
   QTest::addColumn<QString>("text");
-  QTest::newRow("12.5") << 12.5 << 2 << "12.5";
-  QTest::newRow("100") << 100.0 << 2 << "100";
-  QTest::newRow("10") << 10.0 << 2 << "10";
-  QTest::newRow("1000") << 1000.0 << 2 << "1000";
-  QTest::newRow("0") << 0.0 << 2 << "0";
-  QTest::newRow("0.5") << 0.5 << 2 << "0.5";
-  QTest::newRow("pi") << 3.14159 << 2 << "3.14";
-  QTest::newRow("2.999") << 2.999 << 2 << "3";
-  QTest::newRow("0.004") << 0.004 << 2 << "0";
-  QTest::newRow("negative") << -12.345678 << 3 << "-12.346";
-  QTest::newRow("negative to zero") << -0.001 << 2 << "0";
-  QTest::newRow("decimals 0 keeps zeros") << 100.0 << 0 << "100";
-  QTest::newRow("decimals 0 zero") << 0.0 << 0 << "0";
-  QTest::newRow("decimals 0 rounds") << 2.5 << 0 << "2";  // exact tie: to even
-  QTest::newRow("decimals 12") << 3.14159 << 12 << "3.14159";
-  QTest::newRow("decimals 12 third") << 1.0 / 3.0 << 12 << "0.333333333333";
+  QTest::newRow("12.5") << 12.5L << 2 << "12.5";
+  QTest::newRow("100") << 100.0L << 2 << "100";
+  QTest::newRow("10") << 10.0L << 2 << "10";
+  QTest::newRow("1000") << 1000.0L << 2 << "1000";
+  QTest::newRow("0") << 0.0L << 2 << "0";
+  QTest::newRow("0.5") << 0.5L << 2 << "0.5";
+  QTest::newRow("pi") << 3.14159L << 2 << "3.14";
+  QTest::newRow("2.999") << 2.999L << 2 << "3";
+  QTest::newRow("0.004") << 0.004L << 2 << "0";
+  QTest::newRow("negative") << -12.345678L << 3 << "-12.346";
+  QTest::newRow("negative to zero") << -0.001L << 2 << "0";
+  QTest::newRow("decimals 0 keeps zeros") << 100.0L << 0 << "100";
+  QTest::newRow("decimals 0 zero") << 0.0L << 0 << "0";
+  QTest::newRow("decimals 0 rounds") << 2.5L << 0 << "2";  // exact tie: to even
+  QTest::newRow("decimals 12") << 3.14159L << 12 << "3.14159";
+  QTest::newRow("decimals 12 third") << 1.0L / 3.0L << 12 << "0.333333333333";
+  // At most 18 significant digits: no noise of the binary value.
+  QTest::newRow("18 digits") << 123456789.1L << 12 << "123456789.1";
   // Exact binary ties go to the even digit.
-  QTest::newRow("tie down") << 0.125 << 2 << "0.12";
-  QTest::newRow("tie up") << 0.375 << 2 << "0.38";
+  QTest::newRow("tie down") << 0.125L << 2 << "0.12";
+  QTest::newRow("tie up") << 0.375L << 2 << "0.38";
   // Beyond 18 integer digits: exponent form, only the mantissa is trimmed.
-  QTest::newRow("exponent") << 1.5e20 << 2 << "1.5E+20";
-  QTest::newRow("exponent keeps exponent zeros") << 1e20 << 2 << "1E+20";
-  QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << 2 << "NaN";
-  QTest::newRow("inf") << std::numeric_limits<double>::infinity() << 2 << "Inf";
-  QTest::newRow("-inf") << -std::numeric_limits<double>::infinity() << 2 << "-Inf";
+  QTest::newRow("exponent") << 1.5e20L << 2 << "1.5E+20";
+  QTest::newRow("exponent keeps exponent zeros") << 1e20L << 2 << "1E+20";
+  QTest::newRow("nan") << std::numeric_limits<long double>::quiet_NaN() << 2 << "NaN";
+  QTest::newRow("inf") << std::numeric_limits<long double>::infinity() << 2 << "Inf";
+  QTest::newRow("-inf") << -std::numeric_limits<long double>::infinity() << 2 << "-Inf";
 }
 
 void TestImaUtil::strNumber() {
-  QFETCH(double, value);
+  QFETCH(long double, value);
   QFETCH(int, decimals);
   QFETCH(QString, text);
   const int saved = ImagePrefs.Decimals;

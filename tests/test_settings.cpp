@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -364,6 +366,23 @@ void TestSettings::writeCreatesPrivateFolderAndReportsFailure() {
                        QFile::WriteOther | QFile::ExeOther)));
   }
 
+  // A short write (the file size limit) is a failure, and the old file stays.
+  {
+    SetProgramArguments({"kalvoroim", Cfg()});
+    WriteAll(Cfg(), kFullFile);
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 100;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool ok = LoadSaveSettings(false);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    QVERIFY(!ok);
+    QCOMPARE(ReadAll(Cfg()), kFullFile);
+  }
+
   // A folder that can't be made: reported (stderr), no exception, false.
   WriteAll(FDir->filePath("plain"), "x");
   SetProgramArguments({"kalvoroim", FDir->filePath("plain/k.cfg")});
@@ -396,6 +415,22 @@ void TestSettings::foreignFileIsNeverWrittenOver() {
   SetProgramArguments({"kalvoroim", FDir->path()});
   QVERIFY(!LoadSaveSettings(false));
   QCOMPARE(prompts.Shown.size(), 1);
+
+  // The per-user file is the program's own: a stray line is skipped, the
+  // keys around it are read, and the settings are still saved.
+  qputenv("XDG_CONFIG_HOME", FDir->path().toUtf8());
+  SetProgramArguments({"kalvoroim"});
+  const QString own = SettingsFilePath({"kalvoroim"});
+  WriteAll(own, "[Main]\nOpacity=77\nstray line\n[FileH]\nFile0=/r.png\n");
+  QVERIFY(LoadSaveSettings(true));
+  QCOMPARE(prompts.Shown.size(), 1);
+  QCOMPARE(ImagePrefs.Opacity, 77);
+  QCOMPARE(FHis, QStringList({"/r.png"}));
+  ImagePrefs.Opacity = 90;
+  QVERIFY(LoadSaveSettings(false));
+  const QByteArray saved = ReadAll(own);
+  QVERIFY(saved.startsWith("[Main]\nOpacity=90\nstray line\nColor1="));
+  QVERIFY(saved.endsWith("[FileH]\nFile0=/r.png\n"));
 }
 
 void TestSettings::recentFilesEditing() {
