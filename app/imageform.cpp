@@ -20,6 +20,7 @@
 #if QT_CONFIG(sessionmanager)
 #include <QSessionManager>
 #endif
+#include <utility>
 
 namespace {
 
@@ -68,11 +69,19 @@ class TWindowGuard : public QObject {
           if (auto* form = qobject_cast<TImageForm*>(w->window()))
             form->RefreshMenuStatesForKey(static_cast<QKeyEvent*>(Event)->key());
         return false;
-      case QEvent::Quit:
+      case QEvent::KeyPress:
+      case QEvent::MouseButtonPress:
+        // The session's consent covers only the quit that follows it: a
+        // cancelled logout and further work must be asked about again.
+        Granted() = false;
+        return false;
+      case QEvent::Quit: {
         if (Watched != qApp) return false;
-        if (Granted() || TImageForm::CanCloseAll()) TImageForm::Terminate();
+        const bool granted = std::exchange(Granted(), false);
+        if (granted || TImageForm::CanCloseAll()) TImageForm::Terminate();
         Event->ignore();
         return true;
+      }
       default:
         return false;
     }

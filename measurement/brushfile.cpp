@@ -1,8 +1,9 @@
 #include "brushfile.h"
+#include "fileio.h"
 
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
+#include <QBuffer>
 #include <algorithm>
 #include <cmath>
 
@@ -78,14 +79,15 @@ bool SaveBrushFile(const QImage& Bmp, const QString& FileName) {
   if (FileName.isEmpty()) return false;
   QImage img = Bmp.isNull() ? EmptyMask() : Bmp;
   if (img.format() != QImage::Format_ARGB32) img = img.convertToFormat(QImage::Format_ARGB32);
-  QSaveFile f(FileName);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  QImageWriter w(&f, QByteArrayLiteral("PNG"));
-  if (!w.write(img)) {
-    f.cancelWriting();
-    return false;
-  }
-  if (!f.commit()) return false;
+  // Encoded in memory first: a short write to disk must fail the save, which
+  // a buffered writer straight into the file would not report.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::WriteOnly)) return false;
+  QImageWriter w(&buffer, QByteArrayLiteral("PNG"));
+  if (!w.write(img)) return false;
+  QString error;
+  if (!WriteWholeFile(FileName, bytes, error)) return false;
   TempFiles.removeAll(FileName);
   return true;
 }

@@ -223,6 +223,8 @@ bool TKvoCustomImage::LoadImage(const QString& FileName) {
     FFileName = FileName;
     SetPicture(picture);
     FLoaded = true;
+    // Undo never reaches back across pictures.
+    ResetUndoState();
     if (!IsShiftPressed()) LoadSaveMeasurements(true, false);
     return true;
   } catch (const std::exception& e) {

@@ -344,6 +344,25 @@ void TestBrush::brushFileRoundTrip() {
   QCOMPARE(ReadAll(bystander), QByteArray("someone else's file"));
   QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);  // no leftovers
 
+  // A short write (a full disk) fails the save and keeps the old file.
+  {
+    QImage noisy = SolidImage(40, 40, 0);  // noise: its PNG is well over the limit
+    std::uint32_t seed = 12345;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x) {
+        seed = seed * 1664525u + 1013904223u;
+        noisy.setPixel(x, y, seed | 0x01000000u);
+      }
+    const QByteArray before = ReadAll(name);
+    bool ok = true;
+    {
+      FileSizeLimit limit(1000);
+      ok = SaveBrushFile(noisy, name);
+    }
+    QVERIFY(!ok);
+    QCOMPARE(ReadAll(name), before);
+  }
+
   // Failures answer false; nothing is thrown and nothing is created.
   QVERIFY(!SaveBrushFile(mask, dir.filePath(QStringLiteral("missing/a1.bsel"))));
   QVERIFY(!LoadBrushFile(back, dir.filePath(QStringLiteral("none.bsel"))));

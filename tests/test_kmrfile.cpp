@@ -13,9 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
-#include <csignal>
 #include <limits>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -499,15 +497,8 @@ void TestKmrFile::failedSaveKeepsOldFile() {
     QFile::setPermissions(f.Dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   } else if (how == QLatin1String("file size limit")) {
     // Any write past 1000 bytes fails (EFBIG) after the file was created.
-    rlimit saved{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 1000;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    FileSizeLimit limit(1000);
     ok = c.SaveMeasurements(false);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
   } else {
     // The brush file's name is taken by a folder, so it can't be written.
     Tmeasurement brush = Rec(mkBrush, 0x0000FF, 128);
@@ -607,6 +598,17 @@ void TestKmrFile::loadImageWithShiftSkipsMeasurements() {
     QVERIFY(c.Loaded());
     QCOMPARE(c.NMeasurements(), 0);
     QCOMPARE(static_cast<double>(c.Conversion()), 1.0);
+
+    // A list kept across a new picture (Shift held) can't undo into the old one.
+    Tmeasurement m;
+    m.kind = mkLine;
+    c.SetUndo();
+    c.AddMeasurement(m);
+    QVERIFY(c.CanUndo());
+    QVERIFY(c.LoadImage(f.Image));
+    QCOMPARE(c.NMeasurements(), 1);
+    QVERIFY(!c.CanUndo());
+    QVERIFY(!c.CanRedo());
   }
   TKvoImage c;
   QVERIFY(c.LoadImage(f.Image));

@@ -9,8 +9,6 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -370,15 +368,11 @@ void TestSettings::writeCreatesPrivateFolderAndReportsFailure() {
   {
     SetProgramArguments({"kalvoroim", Cfg()});
     WriteAll(Cfg(), kFullFile);
-    rlimit saved{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 100;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool ok = LoadSaveSettings(false);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    bool ok = true;
+    {
+      FileSizeLimit limit(100);
+      ok = LoadSaveSettings(false);
+    }
     QVERIFY(!ok);
     QCOMPARE(ReadAll(Cfg()), kFullFile);
   }

@@ -5,6 +5,8 @@
 #include "prompts.h"
 
 #include <QImage>
+#include <csignal>
+#include <sys/resource.h>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -38,6 +40,28 @@ struct ScriptedPrompts {
 struct HeldKeys {
   explicit HeldKeys(Qt::KeyboardModifiers m) { SetKeyStateSource([m] { return m; }); }
   ~HeldKeys() { SetKeyStateSource({}); }
+};
+
+// While alive, any write past Bytes fails (EFBIG) in this process, as on a
+// full disk: for checking that a short write is reported and undone.
+struct FileSizeLimit {
+  explicit FileSizeLimit(rlim_t Bytes) {
+    getrlimit(RLIMIT_FSIZE, &Saved);
+    OldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = Saved;
+    small.rlim_cur = Bytes;
+    setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &Saved);
+    std::signal(SIGXFSZ, OldHandler);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit Saved{};
+  void (*OldHandler)(int) = SIG_DFL;
 };
 
 inline QImage SolidImage(int w, int h, QRgb c = 0xFFFFFFFF) {
