@@ -4,7 +4,6 @@
 #include "imautil.h"
 #include "polygon.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <random>
 
@@ -58,13 +57,3 @@ void BM_PolygonArea(benchmark::State& state) {
 BENCHMARK(BM_PolygonArea)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  // The painter that rasterises the area needs a GUI application.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -4,7 +4,6 @@
 #include "kvoimage.h"
 #include "polygon.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -153,13 +152,3 @@ void BM_ExportCsvStream(benchmark::State& state) {
 BENCHMARK(BM_ExportCsvStream)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -3,7 +3,6 @@
 #include "kvoimage.h"
 #include "magicwand.h"
 
-#include <QApplication>
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -86,13 +85,3 @@ BENCHMARK(BM_FillUniform)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillPhotoLike)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShrinkExpandBrush)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeDab)->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);  // the control is a widget
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
