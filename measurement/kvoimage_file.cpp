@@ -45,11 +45,15 @@ class BusyCursor {
 };
 
 // Painting stays off while the file is read or written, also when that ends
-// early.
+// early. Paint events that the please-wait loop ran meanwhile drew nothing,
+// so the control is painted again afterwards.
 class NoPaintScope {
  public:
   explicit NoPaintScope(TKvoCustomImage& C) : FC(C), FOld(C.NoPaint()) { FC.SetNoPaint(true); }
-  ~NoPaintScope() { FC.SetNoPaint(FOld); }
+  ~NoPaintScope() {
+    FC.SetNoPaint(FOld);
+    if (!FOld) FC.update();
+  }
   NoPaintScope(const NoPaintScope&) = delete;
   NoPaintScope& operator=(const NoPaintScope&) = delete;
 
@@ -138,6 +142,8 @@ bool TKvoCustomImage::LoadSaveMeasurements(bool Load, bool ShowProgress) {
   try {
     if (Load) {
       ClearMeasurements(false);
+      // The brush masks that changed went with the list.
+      FModified = false;
       if (FFileName.isEmpty()) return false;
       const QString name = FFileName + QStringLiteral(".kmr");
       if (!QFileInfo::exists(name)) return false;
@@ -219,7 +225,10 @@ bool TKvoCustomImage::LoadImage(const QString& FileName) {
         return false;
       }
     }
-    // The picture is in: from here on the control shows the new file.
+    // The picture is in: from here on the control shows the new file. Brush
+    // files given up under the old name that its saved measurements still
+    // use must stay; the check at destruction only sees the new name.
+    RemoveUnusedBrushesFromDelList();
     FFileName = FileName;
     SetPicture(picture);
     FLoaded = true;
@@ -306,6 +315,8 @@ bool TKvoCustomImage::SaveImageAs() {
       FFileError = FormatMsg(R_IMAGESAVEFAILED, NameOnly(target)) + error;
       return false;
     }
+    // The old name's saved measurements keep their brush files (see LoadImage).
+    if (target != FFileName) RemoveUnusedBrushesFromDelList();
     FFileName = target;
     if (FileSavedAsHook()) FileSavedAsHook()(target);
     return SaveMeasurements(true);

@@ -77,7 +77,10 @@ void TKvoCustomImage::ConvertWandToBrush(int Index) {
   if (Index < 0 || Index >= FNMeasurements) return;
   Tmeasurement m = FMeasurements[static_cast<std::size_t>(Index)];
   if (m.kind != mkMagicWand) return;
-  if (m.options != 1) ExpandBitmap(m);
+  // A brush is painted on a mask of the picture's size. An inverse wand's
+  // mask has that size unless its re-fill failed and left an empty one.
+  const QImage* mask = MaskAt(m.y2);
+  if (m.options != 1 || !mask || mask->size() != FPicture.size()) ExpandBitmap(m);
   m.kind = mkBrush;
   m.options = 1;
   m.x2 = GetNewBrushNumber();

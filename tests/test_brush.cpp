@@ -53,7 +53,9 @@ class TestBrush : public QObject {
   void addBrush();
   void dabShapes_data();
   void dabShapes();
+  void dabsClippedAtCorners_data();
   void dabsClippedAtCorners();
+  void smallDabClippedAtCorner();
   void eraseAndOpacity();
   void shrinkThenExpand();
   void erasedBrushShrinksToEmpty();
@@ -155,26 +157,40 @@ void TestBrush::dabShapes() {
   QCOMPARE(MaskOf(c, b).pixel(10, 10), qRgba(0xFF, 0, 0, 128));
 }
 
+void TestBrush::dabsClippedAtCorners_data() {
+  QTest::addColumn<QPoint>("centre");
+  QTest::newRow("top left") << QPoint(0, 0);
+  QTest::newRow("top right") << QPoint(11, 0);
+  QTest::newRow("bottom left") << QPoint(0, 9);
+  QTest::newRow("bottom right") << QPoint(11, 9);
+  QTest::newRow("outside top left") << QPoint(-2, -2);
+  QTest::newRow("outside bottom right") << QPoint(13, 11);
+  QTest::newRow("far outside") << QPoint(-40, 5);
+}
+
+// A size-7 dab near the edges of a 12 x 10 picture selects the part of the
+// dab's shape that lies inside.
 void TestBrush::dabsClippedAtCorners() {
+  QFETCH(QPoint, centre);
   // The dab's shape, from the middle of a large picture.
   TKvoImage big;
   Prepare(big, 40, 40);
   big.EditBrush(20, 20, big.AddBrush(0, 0), 7, false, false);
   const TPixels shape = Selected(MaskOf(big, 0));
 
-  const QPoint centres[] = {{0, 0}, {11, 0}, {0, 9}, {11, 9}, {-2, -2}, {13, 11}, {-40, 5}};
-  for (const QPoint c0 : centres) {
-    TKvoImage c;
-    Prepare(c, 12, 10);
-    const int b = c.AddBrush(0, 0);
-    c.EditBrush(c0.x(), c0.y(), b, 7, false, false);
-    TPixels expected;
-    for (const auto& p : shape) {
-      const int x = p.first - 20 + c0.x(), y = p.second - 20 + c0.y();
-      if (x >= 0 && y >= 0 && x < 12 && y < 10) expected.insert({x, y});
-    }
-    QCOMPARE(Selected(MaskOf(c, b)), expected);
+  TKvoImage c;
+  Prepare(c, 12, 10);
+  const int b = c.AddBrush(0, 0);
+  c.EditBrush(centre.x(), centre.y(), b, 7, false, false);
+  TPixels expected;
+  for (const auto& p : shape) {
+    const int x = p.first - 20 + centre.x(), y = p.second - 20 + centre.y();
+    if (x >= 0 && y >= 0 && x < 12 && y < 10) expected.insert({x, y});
   }
+  QCOMPARE(Selected(MaskOf(c, b)), expected);
+}
+
+void TestBrush::smallDabClippedAtCorner() {
   TKvoImage c;
   Prepare(c, 12, 10);
   c.EditBrush(0, 0, c.AddBrush(0, 0), 2, false, false);
@@ -300,6 +316,7 @@ void TestBrush::pastedPictureHasNoBrushFiles() {
   QTemporaryDir dir;
   const QString keep = QDir::currentPath();
   QVERIFY(QDir::setCurrent(dir.path()));
+  const auto back = qScopeGuard([&keep] { QDir::setCurrent(keep); });
   WriteText(QStringLiteral("2.bsel"), "x");
   {
     TKvoImage c;
@@ -310,7 +327,6 @@ void TestBrush::pastedPictureHasNoBrushFiles() {
     c.DeleteMeasurement(0);
     QVERIFY(TempFiles.isEmpty());
   }
-  QVERIFY(QDir::setCurrent(keep));
   QVERIFY(TempFiles.isEmpty());
 }
 
@@ -413,7 +429,11 @@ void TestBrush::readOnlyFolderLoads() {
   QImage mask = SolidImage(20, 16, 0);
   mask.setPixel(3, 4, qRgba(255, 0, 0, 128));
   QVERIFY(SaveBrushFile(mask, file + QStringLiteral("1.bsel")));
+  // Permissions don't bind root; the load must work either way. Writable
+  // again afterwards, so the folder can be removed even if a check fails.
   QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+  const auto writable = qScopeGuard(
+      [&dir] { QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
 
   TKvoImage c;
   Prepare(c, 20, 16, file);
@@ -426,7 +446,6 @@ void TestBrush::readOnlyFolderLoads() {
   QVERIFY(c.CheckWands());
   QCOMPARE(c.NMeasurements(), 1);
   QCOMPARE(MaskOf(c, 0), mask);
-  QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
 
 void TestBrush::unusedBrushFilesKeptByTheSavedMeasurements_data() {
@@ -456,7 +475,8 @@ void TestBrush::unusedBrushFilesKeptByTheSavedMeasurements() {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("photo.png"));
   WriteText(file + QStringLiteral(".kmr"), kmr);
-  const QStringList names{file + "1.bsel", file + "2.bsel", file + "3.bsel", QStringLiteral("/tmp/123.png")};
+  // Brush files 1 to 3 and an unrelated temporary file (a report picture).
+  const QStringList names{file + "1.bsel", file + "2.bsel", file + "3.bsel", dir.filePath(QStringLiteral("123.png"))};
   ScriptedPrompts prompts;
   prompts.Install();
   {

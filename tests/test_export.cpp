@@ -121,6 +121,7 @@ class TestExport : public QObject {
  private:
   std::unique_ptr<TKvoImage> img;
   std::unique_ptr<QTemporaryDir> dir;
+  std::unique_ptr<PrivateTempPath> tmp;  // where HTML reports put their picture
   QString Path(const QString& n) const { return dir->filePath(n); }
   void Fill(const std::vector<Tmeasurement>& l) {
     for (const Tmeasurement& m : l) img->AddMeasurement(m);
@@ -134,12 +135,15 @@ void TestExport::init() {
   img->SetConversion(2);
   dir = std::make_unique<QTemporaryDir>();
   QVERIFY(dir->isValid());
+  tmp = std::make_unique<PrivateTempPath>();
+  QVERIFY(tmp->IsValid());
 }
 
 void TestExport::cleanup() {
   img.reset();
   for (const QString& f : TempFiles) QFile::remove(f);
   TempFiles.clear();
+  tmp.reset();
   dir.reset();
 }
 
@@ -363,6 +367,7 @@ void TestExport::htmlReportEscapesImageName() {
   // the picture is a PNG file listed for deletion at exit, named by a file URL
   QCOMPARE(TempFiles.size(), 1);
   const QString png = TempFiles[0];
+  QCOMPARE(QFileInfo(png).absolutePath(), tmp->Path());
   QCOMPARE(lines[8 + rows + 1],
            "<p><img src=\"" + QString::fromLatin1(QUrl::fromLocalFile(png).toEncoded()) + "\"></p>");
   QImage shot(png, "PNG");

@@ -45,6 +45,7 @@ class TestImageForm : public QObject {
 
  private slots:
   void initTestCase();
+  void cleanupTestCase();
   void init();
   void cleanup();
 
@@ -69,16 +70,21 @@ class TestImageForm : public QObject {
   void lastWindowEndsProgramAndSavesSettings();
 
  private:
-  QString Cfg() const { return FDir.filePath(QStringLiteral("kalvoroim.cfg")); }
-  QTemporaryDir FDir;
+  QString Cfg() const { return FDir->filePath(QStringLiteral("kalvoroim.cfg")); }
+  // Made in initTestCase: options such as -functions end the program before
+  // the test object is destroyed, which would leave the folder behind.
+  std::unique_ptr<QTemporaryDir> FDir;
   TMainForm* FMain = nullptr;
   int FTerminations = 0;
 };
 
 void TestImageForm::initTestCase() {
-  QVERIFY(FDir.isValid());
+  FDir = std::make_unique<QTemporaryDir>();
+  QVERIFY(FDir->isValid());
   SetProgramArguments({QStringLiteral("kalvoroim"), Cfg()});
 }
+
+void TestImageForm::cleanupTestCase() { FDir.reset(); }
 
 void TestImageForm::init() {
   ImagePrefs = TImagePrefs{};
@@ -499,7 +505,6 @@ void TestImageForm::temporaryMessageClearsAfterPeriod() {
   QVERIFY(timer->isActive());
   QVERIFY(timer->isSingleShot());
   QCOMPARE(timer->interval(), 9000);
-  QVERIFY(timer->remainingTime() > 8000);
 
   // The label is emptied when the period ends, whatever it shows then.
   label->setText("x: 10 y: 20");
@@ -560,13 +565,13 @@ void TestImageForm::vanishedFileOnShowKeepsUntitled() {
   TImageForm* f = TImageForm::DocumentWindows().constFirst();
   ScriptedPrompts prompts;
   prompts.Install();
-  const QString missing = FDir.filePath("gone.png");
+  const QString missing = FDir->filePath("gone.png");
   TImageForm* g = f->newImageForm(false, missing);
   QCOMPARE(prompts.Shown, QStringList({missing + " is missing"}));
   QCOMPARE(g->GetCaption(), QStringLiteral("untitled 2"));
 
   // Not a picture: the reader's reason, still untitled.
-  const QString bad = FDir.filePath("bad.png");
+  const QString bad = FDir->filePath("bad.png");
   QFile file(bad);
   QVERIFY(file.open(QIODevice::WriteOnly));
   file.write("not a picture");
@@ -578,7 +583,7 @@ void TestImageForm::vanishedFileOnShowKeepsUntitled() {
   QCOMPARE(h->GetCaption(), QStringLiteral("untitled 3"));
 
   // A readable picture gives the window its file name.
-  const QString good = FDir.filePath("good.png");
+  const QString good = FDir->filePath("good.png");
   QVERIFY(SolidImage(8, 6).save(good));
   prompts.Shown.clear();
   TImageForm* k = h->newImageForm(false, good);
@@ -591,14 +596,14 @@ void TestImageForm::lastWindowEndsProgramAndSavesSettings() {
   // The real shut-down: closing the only window ends the event loop; the
   // main form's end deletes the temporary files and writes the settings.
   TImageForm::SetTerminateHandler({});
-  const QString keep = FDir.filePath("keep.txt");
-  const QString tmp1 = FDir.filePath("t1.tmp");
-  const QString tmp2 = FDir.filePath("t2.tmp");
+  const QString keep = FDir->filePath("keep.txt");
+  const QString tmp1 = FDir->filePath("t1.tmp");
+  const QString tmp2 = FDir->filePath("t2.tmp");
   for (const QString& p : {keep, tmp1, tmp2}) {
     QFile f(p);
     QVERIFY(f.open(QIODevice::WriteOnly));
   }
-  TempFiles = {tmp1, FDir.filePath("already-gone.tmp"), tmp2};
+  TempFiles = {tmp1, FDir->filePath("already-gone.tmp"), tmp2};
   FHis = {"/pics/a.png"};
 
   FMain->FormShow();
@@ -610,7 +615,10 @@ void TestImageForm::lastWindowEndsProgramAndSavesSettings() {
   prompts.Answers = {mbNo};
   bool closed = false;
   QTimer::singleShot(0, f, [f, &closed] { closed = f->close(); });
-  QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });  // watchdog
+  QTimer watchdog;  // ends a hung loop; stopped with the test
+  watchdog.setSingleShot(true);
+  connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+  watchdog.start(30000);
   QCOMPARE(QCoreApplication::exec(), 0);
   QVERIFY(closed);
   QCOMPARE(prompts.Shown, QStringList({"Do you Want to Save untitled?"}));

@@ -16,10 +16,13 @@ class TestImaUtil : public QObject {
   void pointTextRoundTrip();
   void malformedPointTextLeavesPointsAlone_data();
   void malformedPointTextLeavesPointsAlone();
+  void addDataPoint();
   void strNumber_data();
   void strNumber();
   void keyStateSeam();
-  void colourTexts();
+  void colourNames();
+  void stringToColor_data();
+  void stringToColor();
 };
 
 void TestImaUtil::pointTextRoundTrip_data() {
@@ -45,6 +48,9 @@ void TestImaUtil::pointTextRoundTrip() {
     QVERIFY(GetDataPoints(text, back));
     QCOMPARE(back, points);
   }
+}
+
+void TestImaUtil::addDataPoint() {
   QCOMPARE(AddDataPoint(QStringLiteral("#1@2"), -3, 4), QStringLiteral("#1@2#-3@4"));
 }
 
@@ -109,9 +115,9 @@ void TestImaUtil::strNumber() {
   QFETCH(int, decimals);
   QFETCH(QString, text);
   const int saved = ImagePrefs.Decimals;
+  const auto restore = qScopeGuard([saved] { ImagePrefs.Decimals = saved; });
   ImagePrefs.Decimals = decimals;
   QCOMPARE(GetStrNumber(value), text);
-  ImagePrefs.Decimals = saved;
 }
 
 void TestImaUtil::keyStateSeam() {
@@ -126,29 +132,40 @@ void TestImaUtil::keyStateSeam() {
   QVERIFY(IsControlPressed());
 }
 
-void TestImaUtil::colourTexts() {
+void TestImaUtil::colourNames() {
   QCOMPARE(ColorToString(0x000000), QStringLiteral("clBlack"));
   QCOMPARE(ColorToString(0x0000FF), QStringLiteral("clRed"));
   QCOMPARE(ColorToString(0xA4A0A0), QStringLiteral("clMedGray"));
   QCOMPARE(ColorToString(0x123456), QStringLiteral("$00123456"));
-  struct Case {
-    const char* text;
-    bool ok;
-    TColor value;
-  };
-  const Case cases[] = {{"clred", true, 0x0000FF},  {"CLSKYBLUE", true, 0xF0CAA6},
-                        {"$00123456", true, 0x123456}, {"$ff", true, 0xFF},
-                        {"255", true, 255},           {"clNoSuch", false, 0},
-                        {"", false, 0},               {"$", false, 0},
-                        {"$123456789", false, 0},     {"12x", false, 0}};
-  for (const Case& c : cases) {
-    TColor v = 0xDEAD;
-    QCOMPARE(StringToColor(QString::fromLatin1(c.text), v), c.ok);
-    QCOMPARE(v, c.ok ? c.value : TColor(0xDEAD));
-  }
   const QColor q = ToQColor(0x00336699);
   QCOMPARE(q, QColor(0x99, 0x66, 0x33));
   QCOMPARE(FromQColor(q), TColor(0x336699));
+}
+
+void TestImaUtil::stringToColor_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<bool>("ok");
+  QTest::addColumn<TColor>("value");
+  QTest::newRow("name, lower case") << "clred" << true << TColor(0x0000FF);
+  QTest::newRow("name, upper case") << "CLSKYBLUE" << true << TColor(0xF0CAA6);
+  QTest::newRow("hex") << "$00123456" << true << TColor(0x123456);
+  QTest::newRow("short hex") << "$ff" << true << TColor(0xFF);
+  QTest::newRow("decimal") << "255" << true << TColor(255);
+  QTest::newRow("unknown name") << "clNoSuch" << false << TColor(0);
+  QTest::newRow("empty") << "" << false << TColor(0);
+  QTest::newRow("lone dollar") << "$" << false << TColor(0);
+  QTest::newRow("hex too long") << "$123456789" << false << TColor(0);
+  QTest::newRow("trailing letter") << "12x" << false << TColor(0);
+}
+
+// A failed conversion leaves the target alone.
+void TestImaUtil::stringToColor() {
+  QFETCH(QString, text);
+  QFETCH(bool, ok);
+  QFETCH(TColor, value);
+  TColor v = 0xDEAD;
+  QCOMPARE(StringToColor(text, v), ok);
+  QCOMPARE(v, ok ? value : TColor(0xDEAD));
 }
 
 QTEST_MAIN(TestImaUtil)

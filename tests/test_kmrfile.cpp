@@ -795,6 +795,8 @@ void TestKmrFile::saveImageAsAsksAboutFinalName() {
 // ---- helpers ---------------------------------------------------------------------------
 
 void TestKmrFile::tempFileIsExclusive() {
+  PrivateTempPath tmp;
+  QVERIFY(tmp.IsValid());
   const QString a = GetTempFile(QStringLiteral(".png"));
   const QString b = GetTempFile(QStringLiteral(".png"));
   QVERIFY(!a.isEmpty());
@@ -804,10 +806,10 @@ void TestKmrFile::tempFileIsExclusive() {
     QVERIFY(fi.exists());
     QCOMPARE(fi.size(), 0);
     QCOMPARE(fi.absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+    QCOMPARE(fi.absolutePath(), tmp.Path());
     QVERIFY(n.endsWith(QStringLiteral(".png")));
     QCOMPARE(fi.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
              QFile::Permissions());
-    QFile::remove(n);
   }
 }
 

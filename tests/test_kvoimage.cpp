@@ -23,6 +23,7 @@ class TestKvoImage : public QObject {
   void listOperations();
   void getMeasurementNeedsPicture();
   void deleteParksMasksAndBrushFiles();
+  void clearMeasurements_data();
   void clearMeasurements();
   void counters();
   void selectionAndSelType();
@@ -112,25 +113,29 @@ void TestKvoImage::deleteParksMasksAndBrushFiles() {
   QCOMPARE(TempFiles.size(), 1);
 }
 
+void TestKvoImage::clearMeasurements_data() {
+  QTest::addColumn<bool>("mark");
+  QTest::addColumn<QStringList>("brushFiles");  // listed for deletion afterwards
+  QTest::newRow("brush files marked") << true << QStringList{"/p/b.jpg1.bsel", "/p/b.jpg2.bsel"};
+  QTest::newRow("brush files kept") << false << QStringList{};
+}
+
 void TestKvoImage::clearMeasurements() {
-  for (bool mark : {true, false}) {
-    TempFiles.clear();
-    TKvoImage c;
-    c.SetPicture(SolidImage(10, 10));
-    c.SetFileName(QStringLiteral("/p/b.jpg"));
-    c.AddMeasurement(Make(mkBrush, 0, 1, 0));
-    c.AddMeasurement(Make(mkLine));
-    c.AddMeasurement(Make(mkBrush, 0, 2, 1));
-    c.SetSelection(2);
-    c.AddMask(SolidImage(10, 10, 0));
-    c.ClearMeasurements(mark);
-    QCOMPARE(c.NMeasurements(), 0);
-    QCOMPARE(c.Selection(), -1);
-    QCOMPARE(c.MaskCount(), 0);
-    const QStringList expected =
-        mark ? QStringList{"/p/b.jpg1.bsel", "/p/b.jpg2.bsel"} : QStringList{};
-    QCOMPARE(TempFiles, expected);
-  }
+  QFETCH(bool, mark);
+  QFETCH(QStringList, brushFiles);
+  TKvoImage c;
+  c.SetPicture(SolidImage(10, 10));
+  c.SetFileName(QStringLiteral("/p/b.jpg"));
+  c.AddMeasurement(Make(mkBrush, 0, 1, 0));
+  c.AddMeasurement(Make(mkLine));
+  c.AddMeasurement(Make(mkBrush, 0, 2, 1));
+  c.SetSelection(2);
+  c.AddMask(SolidImage(10, 10, 0));
+  c.ClearMeasurements(mark);
+  QCOMPARE(c.NMeasurements(), 0);
+  QCOMPARE(c.Selection(), -1);
+  QCOMPARE(c.MaskCount(), 0);
+  QCOMPARE(TempFiles, brushFiles);
 }
 
 void TestKvoImage::counters() {
@@ -240,6 +245,7 @@ void TestKvoImage::repaintOnlyOnChange() {
 
 void TestKvoImage::resetPrefs() {
   const TImagePrefs saved = ImagePrefs;
+  const auto restore = qScopeGuard([&saved] { ImagePrefs = saved; });
   ImagePrefs.ShowLabels = true;
   ImagePrefs.ShowValues = false;
   ImagePrefs.FontSize = 17;
@@ -258,7 +264,6 @@ void TestKvoImage::resetPrefs() {
   QCOMPARE(c.WandColor(), TColor(0x00FF00));
   QCOMPARE(c.LineWidth(), 4);
   QCOMPARE(int(c.Numbering()), 1);
-  ImagePrefs = saved;
 }
 
 void TestKvoImage::measurementCopiesAreIndependent() {

@@ -10,7 +10,7 @@
 
 namespace {
 
-// The fill as first described: a queue of pixels, each examining its four
+// A plain reference fill: a queue of pixels, each examining its four
 // neighbours, the seed taken only through a neighbour. Slow and obvious.
 struct TReference {
   QImage Mask;
@@ -282,7 +282,10 @@ void TestMagicWand::matchesReferenceOnRandomPictures() {
     const int x = rng.bounded(w), y = rng.bounded(h);
     const bool inverse = rng.bounded(2) == 1;
     CompareWithReference(pic, x, y, tol, inverse);
-    if (QTest::currentTestFailed()) qWarning("round %d: %dx%d seed (%d,%d) tol %d", round, w, h, x, y, tol);
+    if (QTest::currentTestFailed()) {
+      qWarning("round %d: %dx%d seed (%d,%d) tol %d", round, w, h, x, y, tol);
+      return;
+    }
   }
 }
 
@@ -437,6 +440,8 @@ void TestMagicWand::measureSelection() {
   c.MeasureSelection(index);
   QCOMPARE(c.Measurements()[0].measure, 2.0L);
   c.MeasureSelection(5);  // out of range: nothing
+  QCOMPARE(c.NMeasurements(), 1);
+  QCOMPARE(c.Measurements()[0].measure, 2.0L);
 }
 
 void TestMagicWand::checkWandsRestoresMasks() {

@@ -195,49 +195,51 @@ void TestNodes::noSelectionNoNode() {
 }
 
 void TestNodes::shiftInsertsVertex_data() {
+  QTest::addColumn<int>("kind");
   QTest::addColumn<QPoint>("press");
   QTest::addColumn<bool>("closed");
   QTest::addColumn<dparray>("expected");
-  QTest::newRow("first side") << QPoint(50, 2) << true << dparray{{0, 0}, {50, 2}, {100, 0}, {100, 100}, {0, 100}};
-  QTest::newRow("third side") << QPoint(60, 97) << false
-                              << dparray{{0, 0}, {100, 0}, {100, 100}, {60, 97}, {0, 100}};
-  QTest::newRow("closing side") << QPoint(2, 50) << true << dparray{{0, 0}, {100, 0}, {100, 100}, {0, 100}, {2, 50}};
-  QTest::newRow("closing side of an open shape") << QPoint(2, 50) << false << Square;
-  // Shift wins over Ctrl, even on a vertex: the vertex lies on the first side
-  QTest::newRow("on a vertex") << QPoint(100, 0) << true
-                               << dparray{{0, 0}, {100, 0}, {100, 0}, {100, 100}, {0, 100}};
+  for (const auto& [kind, name] : {std::pair{int(mkPolygon), "polygon"}, {int(mkFreeForm), "free form"}}) {
+    QTest::addRow("%s, first side", name) << kind << QPoint(50, 2) << true
+                                          << dparray{{0, 0}, {50, 2}, {100, 0}, {100, 100}, {0, 100}};
+    QTest::addRow("%s, third side", name) << kind << QPoint(60, 97) << false
+                                          << dparray{{0, 0}, {100, 0}, {100, 100}, {60, 97}, {0, 100}};
+    QTest::addRow("%s, closing side", name) << kind << QPoint(2, 50) << true
+                                            << dparray{{0, 0}, {100, 0}, {100, 100}, {0, 100}, {2, 50}};
+    QTest::addRow("%s, closing side of an open shape", name) << kind << QPoint(2, 50) << false << Square;
+    // Shift wins over Ctrl, even on a vertex: the vertex lies on the first side
+    QTest::addRow("%s, on a vertex", name) << kind << QPoint(100, 0) << true
+                                           << dparray{{0, 0}, {100, 0}, {100, 0}, {100, 100}, {0, 100}};
+  }
 }
 
 void TestNodes::shiftInsertsVertex() {
+  QFETCH(int, kind);
   QFETCH(QPoint, press);
   QFETCH(bool, closed);
   QFETCH(dparray, expected);
-  for (int kind : {mkPolygon, mkFreeForm}) {
-    img->ClearMeasurements(false);
-    img->ResetUndoState();
-    img->AddMeasurement(Line(0, 0, 1, 1));
-    img->AddMeasurement(Shape(kind, Square, closed));
-    Select(1);
-    const Qt::KeyboardModifiers mods =
-        press == QPoint(100, 0) ? Qt::ShiftModifier | Qt::ControlModifier : Qt::ShiftModifier;
-    QCOMPARE(img->ValidNodePoint(press.x(), press.y(), mods), -2);
-    const Tmeasurement m = Get(1);
-    dparray pts;
-    QVERIFY(GetDataPoints(m.data, pts));
-    QCOMPARE(pts, expected);
-    if (expected == Square) {
-      QVERIFY(!img->CanUndo());
-      continue;
-    }
-    // measured at once, and the insertion alone can be undone
-    Tmeasurement want = Shape(kind, expected, closed);
-    QCOMPARE(double(m.measure), double(want.measure));
-    QCOMPARE(double(m.measure2), double(want.measure2));
-    QVERIFY(img->CanUndo());
-    img->ApplyUndo();
-    QCOMPARE(Get(1).data, SetDataFromPoints(Square));
-    QCOMPARE(img->NMeasurements(), 2);
+  img->AddMeasurement(Line(0, 0, 1, 1));
+  img->AddMeasurement(Shape(kind, Square, closed));
+  Select(1);
+  const Qt::KeyboardModifiers mods =
+      press == QPoint(100, 0) ? Qt::ShiftModifier | Qt::ControlModifier : Qt::ShiftModifier;
+  QCOMPARE(img->ValidNodePoint(press.x(), press.y(), mods), -2);
+  const Tmeasurement m = Get(1);
+  dparray pts;
+  QVERIFY(GetDataPoints(m.data, pts));
+  QCOMPARE(pts, expected);
+  if (expected == Square) {
+    QVERIFY(!img->CanUndo());
+    return;
   }
+  // measured at once, and the insertion alone can be undone
+  Tmeasurement want = Shape(kind, expected, closed);
+  QCOMPARE(double(m.measure), double(want.measure));
+  QCOMPARE(double(m.measure2), double(want.measure2));
+  QVERIFY(img->CanUndo());
+  img->ApplyUndo();
+  QCOMPARE(Get(1).data, SetDataFromPoints(Square));
+  QCOMPARE(img->NMeasurements(), 2);
 }
 
 void TestNodes::shiftAwayFromSidesChangesNothing() {

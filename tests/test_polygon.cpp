@@ -111,7 +111,9 @@ void TestPolygon::areaMatchesReferenceOnRandomShapes() {
     const int size = 1 + static_cast<int>(rng() % 60);
     for (int k = 0; k < n; ++k)
       p.emplace_back(static_cast<int>(rng() % size) - size / 2, static_cast<int>(rng() % size));
-    QCOMPARE(Area(p), ReferenceArea(p));
+    const int area = Area(p), reference = ReferenceArea(p);
+    QVERIFY2(area == reference, qPrintable(QStringLiteral("%1 vs %2 for %3").arg(area).arg(reference).arg(
+                                    SetDataFromPoints(p))));
   }
 }
 

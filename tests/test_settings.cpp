@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(long double)
+
 namespace {
 
 QByteArray ReadAll(const QString& Path) {
@@ -53,12 +55,15 @@ class TestSettings : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase();
   void init();
   void cleanup();
 
   void pathFromArguments();
   void firstStartWithoutFile();
   void fullFileRoundTripsExactly();
+  void conversionFactorText_data();
+  void conversionFactorText();
   void corruptValuesTakeDefaultsOrClamp_data();
   void corruptValuesTakeDefaultsOrClamp();
   void corruptFileKeepsReadingAfterBadColour();
@@ -73,8 +78,16 @@ class TestSettings : public QObject {
 
  private:
   QString Cfg() const { return FDir->filePath(QStringLiteral("k.cfg")); }
+  void UsePrivateConfigHome() { qputenv("XDG_CONFIG_HOME", FConfigHome->path().toUtf8()); }
   std::unique_ptr<QTemporaryDir> FDir;
+  std::unique_ptr<QTemporaryDir> FConfigHome;  // never the real ~/.config
 };
+
+void TestSettings::initTestCase() {
+  FConfigHome = std::make_unique<QTemporaryDir>();
+  QVERIFY(FConfigHome->isValid());
+  UsePrivateConfigHome();
+}
 
 void TestSettings::init() {
   FDir = std::make_unique<QTemporaryDir>();
@@ -87,7 +100,7 @@ void TestSettings::init() {
 
 void TestSettings::cleanup() {
   SetProgramArguments({});
-  qunsetenv("XDG_CONFIG_HOME");
+  UsePrivateConfigHome();
 }
 
 void TestSettings::pathFromArguments() {
@@ -185,21 +198,27 @@ void TestSettings::fullFileRoundTripsExactly() {
   QFile::remove(Cfg());
   QVERIFY(LoadSaveSettings(false));
   QCOMPARE(ReadAll(Cfg()), kFullFile);
+}
 
-  // Factors in the general format of a 64-bit float.
-  const struct {
-    long double v;
-    const char* text;
-  } factors[] = {{1.0L / 3, "0.333333333333333"}, {0.00001L, "1E-5"}, {2.5e20L, "2.5E20"},
-                 {-4.0L, "-4"}, {1234567.5L, "1234567.5"}};
-  for (const auto& f : factors) {
-    ImagePrefs.ConvFactor = f.v;
-    QVERIFY(LoadSaveSettings(false));
-    QVERIFY2(ReadAll(Cfg()).contains(QByteArray("\nConvFactor=") + f.text + "\n"), f.text);
-    QVERIFY(LoadSaveSettings(true));
-    QCOMPARE(static_cast<double>(ImagePrefs.ConvFactor),
-             QByteArray(f.text).replace('E', 'e').toDouble());
-  }
+// Factors are written in the general format of a 64-bit float and read back.
+void TestSettings::conversionFactorText_data() {
+  QTest::addColumn<long double>("factor");
+  QTest::addColumn<QByteArray>("text");
+  QTest::newRow("third") << 1.0L / 3 << QByteArray("0.333333333333333");
+  QTest::newRow("small") << 0.00001L << QByteArray("1E-5");
+  QTest::newRow("large") << 2.5e20L << QByteArray("2.5E20");
+  QTest::newRow("negative") << -4.0L << QByteArray("-4");
+  QTest::newRow("fraction") << 1234567.5L << QByteArray("1234567.5");
+}
+
+void TestSettings::conversionFactorText() {
+  QFETCH(long double, factor);
+  QFETCH(QByteArray, text);
+  ImagePrefs.ConvFactor = factor;
+  QVERIFY(LoadSaveSettings(false));
+  QVERIFY2(ReadAll(Cfg()).contains("\nConvFactor=" + text + "\n"), text.constData());
+  QVERIFY(LoadSaveSettings(true));
+  QCOMPARE(static_cast<double>(ImagePrefs.ConvFactor), QByteArray(text).replace('E', 'e').toDouble());
 }
 
 void TestSettings::corruptValuesTakeDefaultsOrClamp_data() {

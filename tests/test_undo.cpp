@@ -149,6 +149,7 @@ void TestUndo::parkedMasksFreedOnlyWhenUnused() {
   TKvoImage c;
   Prepare(c);
   const int w = AddWand(c, 2, 2);
+  QVERIFY(w >= 0);
   const int slot = c.Measurements()[w].y2;
   c.SetUndo();
   c.DeleteMeasurement(w);
@@ -181,6 +182,7 @@ void TestUndo::discardedRedoFreesItsMasks() {
 
   // Same for wands; a kept wand keeps its mask throughout.
   const int kept = AddWand(c, 15, 15);
+  QVERIFY(kept >= 0);
   for (int i = 0; i < 20; ++i) {
     c.SetUndo();
     AddWand(c, 2, 2);
@@ -195,6 +197,7 @@ void TestUndo::resetAcrossPicturesAndNoUndoCommands() {
   TKvoImage c;
   Prepare(c);
   const int w = AddWand(c, 2, 2);
+  QVERIFY(w >= 0);
   c.SetUndo();
   c.DeleteMeasurement(w);  // its mask is parked
   QVERIFY(c.CanUndo());
@@ -211,6 +214,7 @@ void TestUndo::resetAcrossPicturesAndNoUndoCommands() {
   c.ClearMeasurements(true);
   QVERIFY(!c.CanUndo() && !c.CanRedo());
   const int fresh = AddWand(c, 15, 15);
+  QVERIFY(fresh >= 0);
   c.ApplyUndo();
   QCOMPARE(c.NMeasurements(), 1);
   QCOMPARE(c.Measurements()[fresh].x1, 15);

@@ -4,7 +4,9 @@
 #include "imautil.h"
 #include "prompts.h"
 
+#include <QByteArray>
 #include <QImage>
+#include <QTemporaryDir>
 #include <csignal>
 #include <sys/resource.h>
 #include <QString>
@@ -62,6 +64,29 @@ struct FileSizeLimit {
  private:
   rlimit Saved{};
   void (*OldHandler)(int) = SIG_DFL;
+};
+
+// While alive, QDir::tempPath() is a fresh folder of its own (removed with
+// everything in it), so temporary files the program makes never reach /tmp.
+struct PrivateTempPath {
+  PrivateTempPath() : HadOld(qEnvironmentVariableIsSet("TMPDIR")), Old(qgetenv("TMPDIR")) {
+    qputenv("TMPDIR", Dir.path().toUtf8());
+  }
+  ~PrivateTempPath() {
+    if (HadOld)
+      qputenv("TMPDIR", Old);
+    else
+      qunsetenv("TMPDIR");
+  }
+  PrivateTempPath(const PrivateTempPath&) = delete;
+  PrivateTempPath& operator=(const PrivateTempPath&) = delete;
+  bool IsValid() const { return Dir.isValid(); }
+  QString Path() const { return Dir.path(); }
+
+ private:
+  QTemporaryDir Dir;  // made before TMPDIR changes, in the usual place
+  bool HadOld;
+  QByteArray Old;
 };
 
 inline QImage SolidImage(int w, int h, QRgb c = 0xFFFFFFFF) {
