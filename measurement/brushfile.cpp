@@ -1,5 +1,6 @@
 #include "brushfile.h"
 #include "fileio.h"
+#include "geometry.h"
 
 #include <QImageReader>
 #include <QImageWriter>
@@ -37,22 +38,17 @@ constexpr TSizeBand SizeBands[] = {
     {161, 180, 561, 702, 3.9L},  {181, 200, 703, 860, 4.3L},
 };
 
-int NearestInt(long double V) {
-  const long double r = std::nearbyint(V);
-  if (!std::isfinite(r) || r < INT32_MIN || r > INT32_MAX) return 0;
-  return static_cast<int>(r);
-}
 }  // namespace
 
 int GetBrushSize(int Position) {
   for (const TSizeBand& b : SizeBands)
-    if (Position >= b.FromPos && Position <= b.ToPos) return NearestInt(Position * b.Factor);
+    if (Position >= b.FromPos && Position <= b.ToPos) return RoundToInt32(Position * b.Factor);
   return Position;
 }
 
 int GetBrushPosition(int Size) {
   for (const TSizeBand& b : SizeBands)
-    if (Size >= b.FromSize && Size <= b.ToSize) return NearestInt(Size / b.Factor);
+    if (Size >= b.FromSize && Size <= b.ToSize) return RoundToInt32(Size / b.Factor);
   return Size;
 }
 

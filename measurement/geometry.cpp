@@ -97,6 +97,11 @@ std::int32_t RoundToInt32(long double V) {
   return static_cast<std::int32_t>(r);
 }
 
+std::int32_t SaturateToInt32(std::int64_t V) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(V, std::numeric_limits<std::int32_t>::min(),
+                                                            std::numeric_limits<std::int32_t>::max()));
+}
+
 long double GetLineMeasure(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) {
   return LineLength64(X1, Y1, X2, Y2);
 }

@@ -66,3 +66,5 @@ std::int32_t Overlapse(const TRect& R1, const TRect& R2);
 // Nearest integer (ties to even) of a finite value inside the 32-bit range;
 // NaN gives 0 and values beyond the range give its nearest end.
 std::int32_t RoundToInt32(long double V);
+// V limited to the 32-bit range.
+std::int32_t SaturateToInt32(std::int64_t V);

@@ -1,5 +1,7 @@
 #include "kvoimage.h"
 
+#include "geometry.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -220,22 +222,12 @@ QString TKvoCustomImage::GetCounterNumber(int Index) const {
 
 // ---- coordinates -------------------------------------------------------------------
 
-namespace {
-// Nearest integer, halves to even, clamped into the 32-bit range.
-int RoundToInt(long double v) {
-  const long double r = std::nearbyint(v);
-  if (!(r >= static_cast<long double>(INT32_MIN))) return INT32_MIN;
-  if (!(r <= static_cast<long double>(INT32_MAX))) return INT32_MAX;
-  return static_cast<int>(r);
-}
-}  // namespace
-
 void TKvoCustomImage::CorrectXY(int& X, int& Y) const {
-  X = RoundToInt(static_cast<long double>(X) * 100 / FZoom);
-  Y = RoundToInt(static_cast<long double>(Y) * 100 / FZoom);
+  X = RoundToInt32(static_cast<long double>(X) * 100 / FZoom);
+  Y = RoundToInt32(static_cast<long double>(Y) * 100 / FZoom);
 }
 
-int TKvoCustomImage::GZ(int V) const { return RoundToInt(static_cast<long double>(V) * FZoom / 100); }
+int TKvoCustomImage::GZ(int V) const { return RoundToInt32(static_cast<long double>(V) * FZoom / 100); }
 
 // ---- masks ---------------------------------------------------------------------------
 

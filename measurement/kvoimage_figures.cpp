@@ -25,8 +25,6 @@ namespace {
 constexpr TColor kSelectedBack = 0xBCBCDB;
 constexpr int kMaxPenWidth = 10000;
 
-int Sat32(std::int64_t V) { return static_cast<int>(std::clamp<std::int64_t>(V, INT32_MIN, INT32_MAX)); }
-
 QPointF Px(const QPoint& P) { return {P.x() + 0.5, P.y() + 0.5}; }
 
 QPen SolidPen(TColor C, int W) { return QPen(QBrush(ToQColor(C)), W, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
@@ -62,7 +60,7 @@ void DrawDisc(QPainter& C, const QPoint& P) {
 }
 
 // Label anchor: the centre of the box [Min, Max] less half the extent.
-int Centred(std::int64_t Min, std::int64_t Max, int Extent) { return Sat32(Min + (Max - Min) / 2 - Extent / 2); }
+int Centred(std::int64_t Min, std::int64_t Max, int Extent) { return SaturateToInt32(Min + (Max - Min) / 2 - Extent / 2); }
 
 }  // namespace
 
@@ -104,8 +102,8 @@ void TKvoCustomImage::GetElliseTextCenter(const Tmeasurement& M, int& X, int& Y)
   if (!ZoomPoint(M.x1, M.y1, p1) || !ZoomPoint(M.x3, M.y3, p3) || !ZoomPoint(M.center.x(), M.center.y(), k)) return;
   const std::int64_t xmin = std::min({p1.x(), p3.x(), k.x()}), xmax = std::max({p1.x(), p3.x(), k.x()});
   const std::int64_t ymin = std::min({p1.y(), p3.y(), k.y()}), ymax = std::max({p1.y(), p3.y(), k.y()});
-  X = Sat32(xmin + (xmax - xmin) / 2);
-  Y = Sat32(ymin + (ymax - ymin) / 2);
+  X = SaturateToInt32(xmin + (xmax - xmin) / 2);
+  Y = SaturateToInt32(ymin + (ymax - ymin) / 2);
 }
 
 // ---- line ---------------------------------------------------------------------------------
@@ -219,9 +217,9 @@ void TKvoCustomImage::DrawPol(int Number, QPainter& Canvas, const Tmeasurement& 
   const QPoint c = PolygonCentroid(pts);
   QPoint zc;
   if (!ZoomPoint(c.x(), c.y(), zc)) return;
-  const int y = Sat32(static_cast<std::int64_t>(zc.y()) - size.height() / 2);
+  const int y = SaturateToInt32(static_cast<std::int64_t>(zc.y()) - size.height() / 2);
   if (arrow) DrawPointer(Canvas, zc.x(), y);
-  const int x = Sat32(static_cast<std::int64_t>(zc.x()) - size.width() / 2);
+  const int x = SaturateToInt32(static_cast<std::int64_t>(zc.x()) - size.width() / 2);
   DrawLabel(Canvas, text, x, y, size, handles);
 }
 
@@ -262,7 +260,7 @@ void TKvoCustomImage::DrawEli(int Number, QPainter& Canvas, const Tmeasurement& 
     const QFontMetrics fm = Canvas.fontMetrics();
     const QSize size(fm.horizontalAdvance(text), fm.height());
     const int x = Centred(std::min(a, c), std::max(a, c), size.width());
-    const int y = Sat32(static_cast<std::int64_t>(Centred(std::min(b, d), std::max(b, d), size.height())) +
+    const int y = SaturateToInt32(static_cast<std::int64_t>(Centred(std::min(b, d), std::max(b, d), size.height())) +
                         size.height());
     DrawLabel(Canvas, text, x, y, size, Selected);
   }
@@ -271,7 +269,7 @@ void TKvoCustomImage::DrawEli(int Number, QPainter& Canvas, const Tmeasurement& 
   // rotation, a dashed handle at its end and a disc at the centre.
   const std::int64_t hx = (std::llabs(static_cast<std::int64_t>(c) - a) + 1) / 2;
   const std::int64_t hy = (std::llabs(static_cast<std::int64_t>(d) - b) + 1) / 2;
-  const QPoint e(Sat32(std::min(a, c) + hx), Sat32(std::min(b, d) + hy));
+  const QPoint e(SaturateToInt32(std::min(a, c) + hx), SaturateToInt32(std::min(b, d) + hy));
   const QPoint h = GetPointAtAngle(e, M.rotation, static_cast<std::int32_t>(hx / 2));
   Canvas.setPen(QPen(QBrush(ToQColor(M.color)), 1, Qt::DashLine, Qt::FlatCap, Qt::MiterJoin));
   Canvas.setBrush(QBrush(Qt::white));
@@ -343,8 +341,8 @@ void TKvoCustomImage::DrawArc(int Number, QPainter& Canvas, const Tmeasurement& 
   const QSize size(fm.horizontalAdvance(text), fm.height());
   int x = 0, y = 0;
   GetElliseTextCenter(M, x, y);
-  x = Sat32(static_cast<std::int64_t>(x) - size.width() / 2);
-  y = Sat32(static_cast<std::int64_t>(y) - size.height() / 2);
+  x = SaturateToInt32(static_cast<std::int64_t>(x) - size.width() / 2);
+  y = SaturateToInt32(static_cast<std::int64_t>(y) - size.height() / 2);
   DrawLabel(Canvas, text, x, y, size, Selected);
 }
 
@@ -380,10 +378,10 @@ void TKvoCustomImage::DrawWand(int Number, QPainter& Canvas, const Tmeasurement&
   const QString text = LabelText(M, Number);
   const QFontMetrics fm = Canvas.fontMetrics();
   const QSize size(text.isEmpty() ? 0 : fm.horizontalAdvance(text), fm.height());
-  if (Selected) DrawPointer(Canvas, l.x(), Sat32(static_cast<std::int64_t>(l.y()) - size.height() / 2));
+  if (Selected) DrawPointer(Canvas, l.x(), SaturateToInt32(static_cast<std::int64_t>(l.y()) - size.height() / 2));
   if (!text.isEmpty()) {
-    DrawLabel(Canvas, text, Sat32(static_cast<std::int64_t>(l.x()) - size.width() / 2),
-              Sat32(static_cast<std::int64_t>(l.y()) - size.height() / 2), size, Selected);
+    DrawLabel(Canvas, text, SaturateToInt32(static_cast<std::int64_t>(l.x()) - size.width() / 2),
+              SaturateToInt32(static_cast<std::int64_t>(l.y()) - size.height() / 2), size, Selected);
     return;
   }
   if (Selected) Canvas.setBrush(QBrush(ToQColor(kSelectedBack)));  // the arrow left its black pen of width 2
@@ -402,9 +400,9 @@ void TKvoCustomImage::DrawCounter(int Number, QPainter& Canvas, const Tmeasureme
   const QString text = FShowLabels ? LabelText(M, Number) : QString();
   const QFontMetrics fm = Canvas.fontMetrics();
   const QSize size(text.isEmpty() ? 0 : fm.horizontalAdvance(text), fm.height());
-  if (Selected) DrawPointer(Canvas, p.x(), Sat32(static_cast<std::int64_t>(p.y()) - size.height() / 2));
+  if (Selected) DrawPointer(Canvas, p.x(), SaturateToInt32(static_cast<std::int64_t>(p.y()) - size.height() / 2));
   if (text.isEmpty()) return;
   // The counter's label stays white when selected; its text sits just below
   // the disc while its recorded rectangle stays at the proposed row.
-  DrawLabel(Canvas, text, Sat32(static_cast<std::int64_t>(p.x()) - size.width() / 2), p.y(), size, false, 4);
+  DrawLabel(Canvas, text, SaturateToInt32(static_cast<std::int64_t>(p.x()) - size.width() / 2), p.y(), size, false, 4);
 }

@@ -57,15 +57,11 @@ bool CellRange(const TRect& R, std::int64_t& X0, std::int64_t& Y0, std::int64_t&
   return (X1 - X0 + 1) * (Y1 - Y0 + 1) <= kMaxCells;
 }
 
-int Sat32(std::int64_t V) {
-  return static_cast<int>(std::clamp<std::int64_t>(V, INT32_MIN, INT32_MAX));
-}
-
 }  // namespace
 
 void CheckTextos(int& X, int& Y, QSize Size) {
   const std::int64_t cx = Size.width(), cy = Size.height();
-  TRect r{X, Y, Sat32(X + cx), Sat32(Y + cy)};
+  TRect r{X, Y, SaturateToInt32(X + cx), SaturateToInt32(Y + cy)};
   // A rectangle without area overlaps nothing (touching is no overlap).
   if (r.Right > r.Left && r.Bottom > r.Top) {
     int first = -1;
@@ -87,9 +83,9 @@ void CheckTextos(int& X, int& Y, QSize Size) {
     if (first >= 0) {
       const std::int64_t d = static_cast<std::int64_t>(std::nearbyint(1.5 * static_cast<double>(cy)));
       const int o = Overlapse(Textos[static_cast<std::size_t>(first)], r);
-      Y = Sat32(o == 1 ? static_cast<std::int64_t>(Y) - d : static_cast<std::int64_t>(Y) + d);
+      Y = SaturateToInt32(o == 1 ? static_cast<std::int64_t>(Y) - d : static_cast<std::int64_t>(Y) + d);
       r.Top = Y;
-      r.Bottom = Sat32(Y + cy);
+      r.Bottom = SaturateToInt32(Y + cy);
     }
   }
   // Record the final rectangle.
@@ -129,10 +125,10 @@ TRect TKvoCustomImage::DestRect() const {
       ph = ch;
     }
   }
-  TRect r{0, 0, Sat32(pw), Sat32(ph)};
+  TRect r{0, 0, SaturateToInt32(pw), SaturateToInt32(ph)};
   if (FCenter) {
     const std::int64_t dx = (cw - r.Right) / 2, dy = (ch - r.Bottom) / 2;
-    r = TRect{Sat32(dx), Sat32(dy), Sat32(r.Right + dx), Sat32(r.Bottom + dy)};
+    r = TRect{SaturateToInt32(dx), SaturateToInt32(dy), SaturateToInt32(r.Right + dx), SaturateToInt32(r.Bottom + dy)};
   }
   return r;
 }
