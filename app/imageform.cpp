@@ -14,9 +14,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
-#include <QScreen>
 #include <QTimer>
-#include <QWindow>
 #if QT_CONFIG(sessionmanager)
 #include <QSessionManager>
 #endif
@@ -116,11 +114,6 @@ bool ParseSmallInt(const QString& S, int& Out) {
   return true;
 }
 
-QSize ScreenSize() {
-  if (const QScreen* s = QGuiApplication::primaryScreen()) return s->geometry().size();
-  return QSize(0, 0);
-}
-
 }  // namespace
 
 // ---- creation and destruction ---------------------------------------------------
@@ -147,13 +140,6 @@ TImageForm::TImageForm(QWidget* Parent) : QMainWindow(Parent), ui(new Ui::TImage
   for (int i = 0; i <= 5; ++i)
     if (QAction* r = findChild<QAction*>(QStringLiteral("r%1").arg(i))) r->setData(i);
 
-  FKeepWandPanel = false;
-  FKeepBrushPanel = false;
-  FUpdatingBars = true;
-  ui->opacityw->setValue(ImagePrefs.Opacity);
-  ui->opacityb->setValue(ImagePrefs.Opacity);
-  FUpdatingBars = false;
-
   // Size and place.
   if (ImagePrefs.Maxi) {
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -162,14 +148,6 @@ TImageForm::TImageForm(QWidget* Parent) : QMainWindow(Parent), ui(new Ui::TImage
     FWasMaximized = false;
     PlaceCentred();
   }
-
-  FPasteOnShow = false;
-  FNodeMoved = false;
-  FUndoArmed = true;
-  FBrushIndex = -1;
-  FFileToOpen.clear();
-  FLoadingWand = false;
-  FBrushSizeSync = false;
 
   clearStatus = new QTimer(this);
   clearStatus->setObjectName(QStringLiteral("clearStatus"));
@@ -184,7 +162,7 @@ TImageForm::TImageForm(QWidget* Parent) : QMainWindow(Parent), ui(new Ui::TImage
   FImage->installEventFilter(this);
   FImage->setMouseTracking(true);
 
-  setDefaults(true);
+  setDefaults(true);  // also sets the opacity bars
   FPictureFilter = R_GRAPHIC + R_OPENFILTER;
 
   // Commands of this window; every other item waits for its command and
@@ -520,12 +498,8 @@ bool TImageForm::CommandAllowed(QAction* Action) const {
 void TImageForm::RefreshMenu(QMenu* Menu) {
   for (QAction* a : Menu->actions()) {
     if (a->isSeparator() || FSlots.contains(a)) continue;
-    if (QMenu* sub = a->menu()) {
-      a->setEnabled(!FAllowed.contains(a) ? false : CommandAllowed(a));
-      RefreshMenu(sub);
-      continue;
-    }
     a->setEnabled(CommandAllowed(a));
+    if (QMenu* sub = a->menu()) RefreshMenu(sub);
   }
 }
 

@@ -79,7 +79,6 @@ void TMainForm::getTButtonDownImage(int Index, QImage& Bmp) const {
 }
 
 void DeleteTempFiles() {
-  for (const QString& f : std::as_const(TempFiles))
-    if (QFile::exists(f)) QFile::remove(f);
+  for (const QString& f : std::as_const(TempFiles)) QFile::remove(f);
   TempFiles.clear();
 }

@@ -2,6 +2,7 @@
 
 #include "colortext.h"
 #include "fileio.h"
+#include "floattext.h"
 #include "messages.h"
 #include "prompts.h"
 
@@ -185,8 +186,8 @@ bool ParseInteger(const QString& Text, std::int32_t& Out) {
 
 std::int32_t ReadInteger(const IniText& Ini, const QString& Key, std::int32_t Default,
                          std::int32_t Min, std::int32_t Max) {
-  std::int32_t v = Default;
-  if (!ParseInteger(Ini.Read(kMain, Key), v)) v = Default;
+  std::int32_t v = Default;  // kept when the text is no integer
+  ParseInteger(Ini.Read(kMain, Key), v);
   return std::clamp(v, Min, Max);
 }
 
@@ -197,8 +198,8 @@ bool ReadBool(const IniText& Ini, const QString& Key, bool Default) {
 }
 
 TColor ReadColor(const IniText& Ini, const QString& Key, TColor Default) {
-  TColor c = Default;
-  if (!StringToColor(Ini.Read(kMain, Key), c)) c = Default;
+  TColor c = Default;  // kept when the text is no colour
+  StringToColor(Ini.Read(kMain, Key), c);
   return c;
 }
 
@@ -209,30 +210,7 @@ long double ReadFloat(const IniText& Ini, const QString& Key, long double Defaul
   return v;
 }
 
-// A 64-bit float in general format with up to 15 significant digits:
-// "1", "0.25", "1.5E-5", "2E20".
-QString FloatText(long double V) {
-  const double d = static_cast<double>(V);
-  QString s = QString::number(d, 'g', 15);
-  const qsizetype e = s.indexOf(u'e');
-  if (e < 0) return s;
-  QString mant = s.left(e);
-  QString exp = s.mid(e + 1);
-  QString sign;
-  if (exp.startsWith(u'-') || exp.startsWith(u'+')) {
-    if (exp[0] == u'-') sign = QStringLiteral("-");
-    exp.remove(0, 1);
-  }
-  while (exp.size() > 1 && exp.startsWith(u'0')) exp.remove(0, 1);
-  return mant + u'E' + sign + exp;
-}
-
 QString BoolText(bool B) { return B ? QStringLiteral("1") : QStringLiteral("0"); }
-
-QSize ScreenSize() {
-  if (const QScreen* s = QGuiApplication::primaryScreen()) return s->geometry().size();
-  return QSize(0, 0);
-}
 
 void LoadSettings(const QString& Path, bool Guarded) {
   const QSize screen = ScreenSize();
@@ -300,7 +278,7 @@ bool SaveSettings(const QString& Path, bool Guarded) {
   ini.Write(kMain, QStringLiteral("FontSize"), QString::number(p.FontSize));
   ini.Write(kMain, QStringLiteral("Width"), QString::number(p.Width));
   ini.Write(kMain, QStringLiteral("Height"), QString::number(p.Height));
-  ini.Write(kMain, QStringLiteral("ConvFactor"), FloatText(p.ConvFactor));
+  ini.Write(kMain, QStringLiteral("ConvFactor"), FloatToText(static_cast<double>(p.ConvFactor)));
   ini.Write(kMain, QStringLiteral("DrawFFNodes"), BoolText(p.DrawFFNodes));
   ini.Write(kMain, QStringLiteral("showRightPane"), BoolText(ShowRightPane));
   ini.Write(kMain, QStringLiteral("Numb"), QString::number(p.Numb));
@@ -378,6 +356,11 @@ void RemoveFileOpened(const QString& FileName) {
 
 QString GetFNameCaption(const QString& FileName) {
   return FileName.mid(FileName.lastIndexOf(u'/') + 1);
+}
+
+QSize ScreenSize() {
+  if (const QScreen* s = QGuiApplication::primaryScreen()) return s->geometry().size();
+  return QSize(0, 0);
 }
 
 bool GetCreationTime(const QString& FileName, QDateTime& Modified, QDateTime& Changed) {

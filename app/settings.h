@@ -5,6 +5,7 @@
 #include "global.h"
 
 #include <QDateTime>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -41,6 +42,9 @@ void RemoveFileOpened(const QString& FileName);
 
 // The part of a file name after its last "/" (empty when it ends with one).
 QString GetFNameCaption(const QString& FileName);
+
+// The primary screen's size; 0 x 0 without a screen.
+QSize ScreenSize();
 
 // Modified := the time of the last change of the file's data, Changed := the
 // last change of its status; both local times. False, leaving both alone,

@@ -2,7 +2,6 @@
 #include "geometry.h"
 #include "imautil.h"
 #include "kvoimage.h"
-#include "polygon.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>

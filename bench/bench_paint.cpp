@@ -4,7 +4,6 @@
 #include "geometry.h"
 #include "imautil.h"
 #include "kvoimage.h"
-#include "polygon.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>

@@ -6,28 +6,9 @@
 #include <QUrl>
 #include <array>
 #include <cstdio>
-#include <locale.h>
 #include <map>
 
 namespace {
-
-// printf follows LC_NUMERIC, which QApplication takes from the environment;
-// the report always writes "." as decimal separator.
-class TCNumericScope {
- public:
-  TCNumericScope() {
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    if (c) FOld = uselocale(c);
-  }
-  ~TCNumericScope() {
-    if (FOld) uselocale(FOld);
-  }
-  TCNumericScope(const TCNumericScope&) = delete;
-  TCNumericScope& operator=(const TCNumericScope&) = delete;
-
- private:
-  locale_t FOld = static_cast<locale_t>(nullptr);
-};
 
 QString Length(long double V, long double C) { return GetStrNumber(V * C); }
 // Pixel area to real area: first times C, then times C again.

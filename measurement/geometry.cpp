@@ -174,9 +174,7 @@ long double GetAngleBetweenPoints(const QPoint& A, const QPoint& B) {
 }
 
 long double GetEllipseAngle(const Tmeasurement& M, std::int32_t X, std::int32_t Y) {
-  const QPoint C = GetCenterEllipse(M);
-  if (C.y() == Y) return X >= C.x() ? 0 : 180;
-  return GetAngleBetweenPoints(C, QPoint(X, Y));
+  return GetAngleBetweenPoints(GetCenterEllipse(M), QPoint(X, Y));
 }
 
 QPoint GetPointAtAngle(const QPoint& P, long double Angle, std::int32_t R) {

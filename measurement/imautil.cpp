@@ -6,7 +6,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <locale.h>
 #include <utility>
 
 QString AddDataPoint(const QString& S, std::int32_t X, std::int32_t Y) {
@@ -84,10 +83,7 @@ QString GetStrNumberDecimals(long double V, int Decimals) {
   // At most 18 digits before the point are shown in fixed notation; larger
   // values come out in exponent form with 18 significant digits.
   const bool exponent = std::fabs(V) >= 1e18L;
-  // printf follows LC_NUMERIC, which QApplication takes from the environment;
-  // value texts always use ".".
-  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  const locale_t oldLocale = cLocale ? uselocale(cLocale) : static_cast<locale_t>(nullptr);
+  const TCNumericScope cLocale;
   if (exponent) {
     std::snprintf(buf, sizeof buf, "%.17LE", V);
   } else {
@@ -101,7 +97,6 @@ QString GetStrNumberDecimals(long double V, int Decimals) {
     if (intDigits + Decimals > 18)
       std::snprintf(buf, sizeof buf, "%.*Lf", std::max(0, 18 - intDigits), V);
   }
-  if (oldLocale) uselocale(oldLocale);
   std::string s(buf);
   std::string tail;
   if (exponent) {
@@ -115,6 +110,15 @@ QString GetStrNumberDecimals(long double V, int Decimals) {
   }
   if (s == "-0") s = "0";  // a negative value that rounds to zero
   return QString::fromLatin1(s + tail);
+}
+
+TCNumericScope::TCNumericScope() {
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  if (c) FOld = uselocale(c);
+}
+
+TCNumericScope::~TCNumericScope() {
+  if (FOld) uselocale(FOld);
 }
 
 QString GetStrNumber(long double V) { return GetStrNumberDecimals(V, ImagePrefs.Decimals); }

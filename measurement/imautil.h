@@ -6,7 +6,7 @@
 
 #include <Qt>
 #include <functional>
-#include <optional>
+#include <locale.h>
 
 // Point-list text: "#x@y" per vertex, e.g. #10@20#-3@7.
 QString AddDataPoint(const QString& S, std::int32_t X, std::int32_t Y);
@@ -20,6 +20,19 @@ bool GetDataPoints(const QString& S, dparray& Points);
 QString GetStrNumber(long double V);
 // The same with an explicit number of decimals.
 QString GetStrNumberDecimals(long double V, int Decimals);
+
+// Formats in the C locale while it lives: printf follows LC_NUMERIC, which
+// QApplication takes from the environment, and value texts always use ".".
+class TCNumericScope {
+ public:
+  TCNumericScope();
+  ~TCNumericScope();
+  TCNumericScope(const TCNumericScope&) = delete;
+  TCNumericScope& operator=(const TCNumericScope&) = delete;
+
+ private:
+  locale_t FOld = static_cast<locale_t>(nullptr);
+};
 
 // Keyboard modifiers held right now. Tests replace the source with
 // SetKeyStateSource; by default the window system is asked.

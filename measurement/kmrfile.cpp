@@ -3,8 +3,6 @@
 #include "colortext.h"
 #include "floattext.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <array>
 #include <charconv>

@@ -16,12 +16,8 @@ TKvoCustomImage::TKvoCustomImage(QWidget* AOwner) : QWidget(AOwner) {
 
 TKvoCustomImage::~TKvoCustomImage() {
   FNoPaint = true;
-  ClearMeasurements(false);
-  FUndoAction.Points.clear();
-  FDelMasks.clear();
-  ClearUndoRedo();
+  ClearMeasurements(false);  // also drops the undo snapshot, stroke and parked masks
   RemoveUnusedBrushesFromDelList();
-  FPicture = QImage();
 }
 
 void TKvoCustomImage::SetPicture(const QImage& Image) {
@@ -50,8 +46,7 @@ void TKvoCustomImage::PictureChanged(QObject*) {
 // ---- property setters: each does nothing when the value is unchanged ----------
 
 void TKvoCustomImage::SetZoom(int Value) {
-  Value = std::max(1, Value);  // coordinates are divided by it
-  if (Value != FZoom) FZoom = Value;
+  FZoom = std::max(1, Value);  // coordinates are divided by it
 }
 void TKvoCustomImage::SetOpacity(int Value) { FOpacity = Value; }
 void TKvoCustomImage::SetNode(int Value) { FNode = Value; }
@@ -128,22 +123,21 @@ void TKvoCustomImage::ResetMeasurement(Tmeasurement& M) const {
 
 void TKvoCustomImage::AddMeasurement(const Tmeasurement& M) {
   FMeasurements.push_back(M);
-  FNMeasurements = static_cast<int>(FMeasurements.size());
 }
 
 bool TKvoCustomImage::GetMeasurement(Tmeasurement& M, int Index) const {
-  if (Index < 0 || Index >= FNMeasurements || !HasGraphic()) return false;
+  if (Index < 0 || Index >= NMeasurements() || !HasGraphic()) return false;
   M = FMeasurements[static_cast<std::size_t>(Index)];
   return true;
 }
 
 void TKvoCustomImage::SetMeasurement(const Tmeasurement& M, int Index) {
-  if (Index < 0 || Index >= FNMeasurements) return;
+  if (Index < 0 || Index >= NMeasurements()) return;
   FMeasurements[static_cast<std::size_t>(Index)] = M;
 }
 
 void TKvoCustomImage::DeleteMeasurement(int Index) {
-  if (FMeasurements.empty() || Index < 0 || Index >= FNMeasurements) return;
+  if (Index < 0 || Index >= NMeasurements()) return;
   const Tmeasurement& m = FMeasurements[static_cast<std::size_t>(Index)];
   if (m.kind == mkBrush) {
     const QString f = GetBrushFile(m.x2);
@@ -152,11 +146,9 @@ void TKvoCustomImage::DeleteMeasurement(int Index) {
   // The mask stays in its slot so an undo can bring the measurement back.
   if (m.kind == mkBrush || m.kind == mkMagicWand) FDelMasks.push_back(m.y2);
   FMeasurements.erase(FMeasurements.begin() + Index);
-  FNMeasurements = static_cast<int>(FMeasurements.size());
 }
 
 void TKvoCustomImage::ClearMeasurements(bool MarkBrushFiles) {
-  FNMeasurements = 0;
   if (!FMasks.empty()) {
     if (MarkBrushFiles) {
       for (const Tmeasurement& m : FMeasurements) {
@@ -180,7 +172,7 @@ void TKvoCustomImage::SwapMeasurements(int A, int B) {
 }
 
 void TKvoCustomImage::GetWH(int Index, int& W, int& H) const {
-  if (Index < 0 || Index >= FNMeasurements) return;
+  if (Index < 0 || Index >= NMeasurements()) return;
   const Tmeasurement& m = FMeasurements[static_cast<std::size_t>(Index)];
   if (m.kind != mkEllipse) return;
   W = static_cast<int>(std::llabs(static_cast<long long>(m.x2) - m.x1) + 1);
@@ -191,14 +183,14 @@ void TKvoCustomImage::SetSelection(int Value) {
   if (Value == FSelection) return;
   FSelection = Value;
   if (Value == -1) return;
-  for (int i = 0; i < FNMeasurements; ++i) {
+  for (int i = 0; i < NMeasurements(); ++i) {
     const Tmeasurement& m = FMeasurements[static_cast<std::size_t>(i)];
     if (i != Value && m.kind == mkBrush && m.options == 1) ShrinkBrush(i);
   }
 }
 
 int TKvoCustomImage::SelType() const {
-  if (FSelection >= 0 && FSelection < FNMeasurements)
+  if (FSelection >= 0 && FSelection < NMeasurements())
     return FMeasurements[static_cast<std::size_t>(FSelection)].kind;
   return FSelection;
 }

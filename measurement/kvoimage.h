@@ -54,7 +54,7 @@ class TKvoCustomImage : public QWidget {
   void SetSelection(int Value);
   const QString& FileName() const { return FFileName; }
   void SetFileName(const QString& Value) { FFileName = Value; }
-  int NMeasurements() const { return FNMeasurements; }
+  int NMeasurements() const { return static_cast<int>(FMeasurements.size()); }
   TColor LineColor() const { return FLineColor; }
   void SetLineColor(TColor Value);
   TColor WandColor() const { return FWandColor; }
@@ -257,7 +257,6 @@ class TKvoCustomImage : public QWidget {
   int FSelection = -1;
   int FContrast = 0, FBrightness = 0, FGamma = 0;
   QString FFileName;
-  int FNMeasurements = 0;
   TColor FLineColor = 0;
   TColor FWandColor = 0;
   int FLineWidth = 0;
@@ -274,6 +273,17 @@ class TKvoCustomImage : public QWidget {
 
   // measurements file
   QString FFileError;
+  // The wait cursor while it lives (none without a GUI application).
+  class TBusyCursor {
+   public:
+    TBusyCursor();
+    ~TBusyCursor();
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
+
+   private:
+    bool FOn;
+  };
 
   // undo, wand and brush
   TUndoAction FUndoAction;
@@ -281,13 +291,14 @@ class TKvoCustomImage : public QWidget {
   void ExchangeWithSnapshot(int NewState, bool Redo);
 
   // hit testing: vertices parsed from a polygon's or free form's data text and
-  // their bounding box. An entry is current while it shares the record's text
-  // buffer, so any change of the list or of a record's vertices is noticed.
+  // their bounding box (GetRectPol: right and bottom inclusive). An entry is
+  // current while it shares the record's text buffer, so any change of the
+  // list or of a record's vertices is noticed.
   struct THitShape {
     bool Valid = false;
     QString Data;
     dparray Points;
-    std::int64_t MinX = 0, MinY = 0, MaxX = -1, MaxY = -1;
+    TRect Box;
   };
   std::vector<THitShape> FHitShapes;
   const THitShape& HitShape(int Index);
@@ -296,10 +307,9 @@ class TKvoCustomImage : public QWidget {
   // painting and figures
   QImage* FScreen = nullptr;  // GetScreen's target while it runs
   // The picture through the colour table, premultiplied for drawing; rebuilt
-  // only when the picture or one of the three values changes.
+  // only when the picture (FLutKey: its cache key) or the table changes.
   QImage FLutPicture;
   qint64 FLutKey = 0;
-  int FLutContrast = 0, FLutBrightness = 0, FLutGamma = 0;
   // Number within its series of the counter being drawn (Paint counts them
   // in its walk over the list); 0 outside Paint.
   int FPaintCounterNumber = 0;

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <map>
 #include <set>
 
 namespace {
@@ -79,11 +78,11 @@ int TKvoCustomImage::AddBrush(int X, int Y) {
   m.y2 = MaskCount() - 1;
   AddMeasurement(m);
   FModified = true;
-  return FNMeasurements - 1;
+  return NMeasurements() - 1;
 }
 
 void TKvoCustomImage::EditBrush(int X, int Y, int Index, int Size, bool Erase, bool Replay) {
-  if (Index < 0 || Index >= FNMeasurements) return;
+  if (Index < 0 || Index >= NMeasurements()) return;
   if (FMeasurements[static_cast<std::size_t>(Index)].kind != mkBrush) return;
   if (!MaskAt(FMeasurements[static_cast<std::size_t>(Index)].y2)) return;
 
@@ -116,21 +115,17 @@ void TKvoCustomImage::EditBrush(int X, int Y, int Index, int Size, bool Erase, b
 }
 
 void TKvoCustomImage::ExpandBrush(int Index) {
-  if (Index < 0 || Index >= FNMeasurements) return;
+  if (Index < 0 || Index >= NMeasurements()) return;
   Tmeasurement& m = FMeasurements[static_cast<std::size_t>(Index)];
-  if (m.kind != mkBrush || m.options == 1) return;
-  const QImage* old = MaskAt(m.y2);
-  if (!old) return;
-  QImage full = BlankMask(FPicture.width(), FPicture.height());
-  CopySelected(*old, full, m.x3, m.y3);
-  FMasks[static_cast<std::size_t>(m.y2)] = full.isNull() ? EmptyMask() : full;
+  if (m.kind != mkBrush || m.options == 1 || !MaskAt(m.y2)) return;
+  ExpandBitmap(m);
   m.x3 = 0;
   m.y3 = 0;
   m.options = 1;
 }
 
 void TKvoCustomImage::ShrinkBrush(int Index) {
-  if (Index < 0 || Index >= FNMeasurements) return;
+  if (Index < 0 || Index >= NMeasurements()) return;
   Tmeasurement& m = FMeasurements[static_cast<std::size_t>(Index)];
   if (m.kind != mkBrush || m.options == 0) return;
   const QImage* old = MaskAt(m.y2);
@@ -192,55 +187,14 @@ int TKvoCustomImage::GetNewBrushNumber() const {
 void TKvoCustomImage::RemoveUnusedBrushesFromDelList() {
   try {
     if (TempFiles.isEmpty() || FFileName.isEmpty()) return;
-    QByteArray bytes;
+    // Read exactly as loading reads it: a brush file that the load would use
+    // must never be deleted.
+    TKmrContents contents;
     QString error;
-    if (!ReadWholeFile(FFileName + QStringLiteral(".kmr"), kMaxMeasurementsFileSize, bytes, error)) return;
-
-    // Only "kind" and "x2" of the sections MS0, MS1, ... up to the first gap,
-    // read as loading reads them: no limit on the number of sections, and the
-    // first of a repeated section or key counts. A brush file that the load
-    // would use must never be deleted.
-    struct TKindX2 {
-      int Kind = 1, X2 = 0;
-      bool HasKind = false, HasX2 = false;
-    };
-    std::map<int, TKindX2> sections;  // by section number
-    TKindX2* current = nullptr;
-    for (const QByteArray& raw : bytes.split('\n')) {
-      const QByteArray line = raw.trimmed();
-      if (line.startsWith('[') && line.endsWith(']')) {
-        const QByteArray name = line.mid(1, line.size() - 2).trimmed();
-        current = nullptr;
-        if (name.size() > 2 && name.left(2).toUpper() == "MS") {
-          bool ok = false;
-          const int n = name.mid(2).toInt(&ok);
-          if (ok && n >= 0 && QByteArray::number(n) == name.mid(2)) {
-            const auto [it, first] = sections.try_emplace(n);
-            if (first) current = &it->second;
-          }
-        }
-        continue;
-      }
-      const qsizetype eq = line.indexOf('=');
-      if (!current || eq <= 0) continue;
-      const QByteArray key = line.left(eq).trimmed().toLower();
-      bool ok = false;
-      const int v = line.mid(eq + 1).trimmed().toInt(&ok);
-      if (key == "kind" && !current->HasKind) {
-        current->HasKind = true;
-        current->Kind = ok ? v : 1;
-      } else if (key == "x2" && !current->HasX2) {
-        current->HasX2 = true;
-        current->X2 = ok ? v : 0;
-      }
-    }
-
+    if (!ReadMeasurementsFile(FFileName + QStringLiteral(".kmr"), contents, error)) return;
     QStringList inUse;
-    for (int i = 0;; ++i) {
-      const auto it = sections.find(i);
-      if (it == sections.end()) break;
-      if (it->second.Kind == mkBrush) inUse << GetBrushFile(it->second.X2);
-    }
+    for (const Tmeasurement& m : contents.Measurements)
+      if (m.kind == mkBrush) inUse << GetBrushFile(m.x2);
     for (qsizetype i = TempFiles.size() - 1; i >= 0; --i)
       if (inUse.contains(TempFiles.at(i), Qt::CaseSensitive)) TempFiles.removeAt(i);
   } catch (const std::exception&) {

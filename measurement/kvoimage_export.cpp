@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QIODevice>
 #include <QScreen>
+#include <limits>
 
 namespace {
 
@@ -24,7 +25,7 @@ int ScreenWidth() {
 
 bool TKvoCustomImage::ExportMeasurements(const QString& FileName, bool Append, bool ToStream, QIODevice* Stream) {
   try {
-    if (FNMeasurements < 1) return false;
+    if (NMeasurements() < 1) return false;
     if (ToStream && !Stream) return false;
     const bool html = QFileInfo(FileName).suffix().toLower() != QStringLiteral("csv");
     const QDateTime now = QDateTime::currentDateTime();
@@ -34,10 +35,8 @@ bool TKvoCustomImage::ExportMeasurements(const QString& FileName, bool Append, b
     QString error;  // ExportMeasurements reports only success or failure
     QByteArray text;
     if (!ToStream && Append && QFile::exists(FileName)) {
-      QFile old(FileName);
-      if (!old.open(QIODevice::ReadOnly)) return false;
-      const QByteArray bytes = old.readAll();
-      if (old.error() != QFileDevice::NoError) return false;
+      QByteArray bytes;
+      if (!ReadWholeFile(FileName, std::numeric_limits<qint64>::max(), bytes, error)) return false;
       for (const QByteArray& l : SplitReportLines(bytes)) text += l + '\n';
       text += '\n';
     }

@@ -59,6 +59,12 @@ void DrawDisc(QPainter& C, const QPoint& P) {
   C.drawEllipse(QRectF(P.x() - 5.0 + inset, P.y() - 5.0 + inset, std::max(0.0, 8 - w), std::max(0.0, 8 - w)));
 }
 
+// Extent of a label's text in the painter's font (empty text: no width).
+QSize TextExtent(const QPainter& C, const QString& Text) {
+  const QFontMetrics fm = C.fontMetrics();
+  return {fm.horizontalAdvance(Text), fm.height()};
+}
+
 // Label anchor: the centre of the box [Min, Max] less half the extent.
 int Centred(std::int64_t Min, std::int64_t Max, int Extent) { return SaturateToInt32(Min + (Max - Min) / 2 - Extent / 2); }
 
@@ -128,8 +134,7 @@ void TKvoCustomImage::DrawLine(int Number, QPainter& Canvas, const Tmeasurement&
   }
   const QString text = LabelText(M, Number);
   if (text.isEmpty()) return;
-  const QFontMetrics fm = Canvas.fontMetrics();
-  const QSize size(fm.horizontalAdvance(text), fm.height());
+  const QSize size = TextExtent(Canvas, text);
   const int x = Centred(std::min(a.x(), b.x()), std::max(a.x(), b.x()), size.width());
   const int y = Centred(std::min(a.y(), b.y()), std::max(a.y(), b.y()), size.height());
   DrawLabel(Canvas, text, x, y, size, Selected);
@@ -160,8 +165,7 @@ void TKvoCustomImage::DrawAngle(int Number, QPainter& Canvas, const Tmeasurement
     for (const QPoint& q : p) DrawHandle(Canvas, q, M.color);
   const QString text = LabelText(M, Number);
   if (text.isEmpty()) return;
-  const QFontMetrics fm = Canvas.fontMetrics();
-  const QSize size(fm.horizontalAdvance(text), fm.height());
+  const QSize size = TextExtent(Canvas, text);
   const int x = Centred(std::min({p[0].x(), p[1].x(), p[2].x()}), std::max({p[0].x(), p[1].x(), p[2].x()}),
                         size.width());
   const int y = Centred(std::min({p[0].y(), p[1].y(), p[2].y()}), std::max({p[0].y(), p[1].y(), p[2].y()}),
@@ -212,8 +216,7 @@ void TKvoCustomImage::DrawPol(int Number, QPainter& Canvas, const Tmeasurement& 
     for (const QPoint& z : zoomed) DrawHandle(Canvas, z, M.color);
   const QString text = LabelText(M, Number);
   if (text.isEmpty()) return;
-  const QFontMetrics fm = Canvas.fontMetrics();
-  const QSize size(fm.horizontalAdvance(text), fm.height());
+  const QSize size = TextExtent(Canvas, text);
   const QPoint c = PolygonCentroid(pts);
   QPoint zc;
   if (!ZoomPoint(c.x(), c.y(), zc)) return;
@@ -257,8 +260,7 @@ void TKvoCustomImage::DrawEli(int Number, QPainter& Canvas, const Tmeasurement& 
   }
   const QString text = LabelText(M, Number);
   if (!text.isEmpty()) {
-    const QFontMetrics fm = Canvas.fontMetrics();
-    const QSize size(fm.horizontalAdvance(text), fm.height());
+    const QSize size = TextExtent(Canvas, text);
     const int x = Centred(std::min(a, c), std::max(a, c), size.width());
     const int y = SaturateToInt32(static_cast<std::int64_t>(Centred(std::min(b, d), std::max(b, d), size.height())) +
                         size.height());
@@ -337,8 +339,7 @@ void TKvoCustomImage::DrawArc(int Number, QPainter& Canvas, const Tmeasurement& 
   }
   const QString text = LabelText(M, Number);
   if (text.isEmpty()) return;
-  const QFontMetrics fm = Canvas.fontMetrics();
-  const QSize size(fm.horizontalAdvance(text), fm.height());
+  const QSize size = TextExtent(Canvas, text);
   int x = 0, y = 0;
   GetElliseTextCenter(M, x, y);
   x = SaturateToInt32(static_cast<std::int64_t>(x) - size.width() / 2);
@@ -376,8 +377,7 @@ void TKvoCustomImage::DrawWand(int Number, QPainter& Canvas, const Tmeasurement&
   // A brush being painted shows its mask only.
   if (FImouseDown && M.kind == mkBrush) return;
   const QString text = LabelText(M, Number);
-  const QFontMetrics fm = Canvas.fontMetrics();
-  const QSize size(text.isEmpty() ? 0 : fm.horizontalAdvance(text), fm.height());
+  const QSize size = TextExtent(Canvas, text);
   if (Selected) DrawPointer(Canvas, l.x(), SaturateToInt32(static_cast<std::int64_t>(l.y()) - size.height() / 2));
   if (!text.isEmpty()) {
     DrawLabel(Canvas, text, SaturateToInt32(static_cast<std::int64_t>(l.x()) - size.width() / 2),
@@ -398,8 +398,7 @@ void TKvoCustomImage::DrawCounter(int Number, QPainter& Canvas, const Tmeasureme
   Canvas.setBrush(QBrush(ToQColor(M.color)));
   DrawDisc(Canvas, p);
   const QString text = FShowLabels ? LabelText(M, Number) : QString();
-  const QFontMetrics fm = Canvas.fontMetrics();
-  const QSize size(text.isEmpty() ? 0 : fm.horizontalAdvance(text), fm.height());
+  const QSize size = TextExtent(Canvas, text);
   if (Selected) DrawPointer(Canvas, p.x(), SaturateToInt32(static_cast<std::int64_t>(p.y()) - size.height() / 2));
   if (text.isEmpty()) return;
   // The counter's label stays white when selected; its text sits just below

@@ -29,21 +29,6 @@ std::function<void(const QString&)>& FileSavedAsHook() {
   return hook;
 }
 
-class BusyCursor {
- public:
-  BusyCursor() : FOn(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
-    if (FOn) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  }
-  ~BusyCursor() {
-    if (FOn) QGuiApplication::restoreOverrideCursor();
-  }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-
- private:
-  bool FOn;
-};
-
 // Painting stays off while the file is read or written, also when that ends
 // early. Paint events that the please-wait loop ran meanwhile drew nothing,
 // so the control is painted again afterwards.
@@ -77,9 +62,13 @@ QString ChangeExtension(const QString& FileName, const QString& Ext) {
   return (dot > slash ? FileName.left(dot) : FileName) + Ext;
 }
 
-bool IsJpegExtension(const QString& LowerExt) {
-  return LowerExt == QLatin1String(".jpeg") || LowerExt == QLatin1String(".jpg") ||
-         LowerExt == QLatin1String(".jpe");
+// The Save As filter that an extension belongs to (1 PNG, 2 BMP, 3 JPEG); 0 none.
+int FilterOfExtension(const QString& FileName) {
+  const QString ext = ExtensionOf(FileName).toLower();
+  if (ext == QLatin1String(".png")) return 1;
+  if (ext == QLatin1String(".bmp")) return 2;
+  if (ext == QLatin1String(".jpeg") || ext == QLatin1String(".jpg") || ext == QLatin1String(".jpe")) return 3;
+  return 0;
 }
 
 // "Desc (*.a;*.b)|*.a;*.b|..." as Qt's filter entries "Desc (*.a *.b)".
@@ -99,13 +88,9 @@ QStringList QtFilters(const QString& PipeFilter) {
 
 // The extension that the chosen filter (1 PNG, 2 BMP, 3 JPEG) imposes.
 QString ForceExtension(const QString& FileName, int FilterIndex) {
-  const QString ext = ExtensionOf(FileName).toLower();
-  switch (FilterIndex) {
-    case 1: return ext == QLatin1String(".png") ? FileName : ChangeExtension(FileName, QStringLiteral(".png"));
-    case 2: return ext == QLatin1String(".bmp") ? FileName : ChangeExtension(FileName, QStringLiteral(".bmp"));
-    case 3: return IsJpegExtension(ext) ? FileName : ChangeExtension(FileName, QStringLiteral(".jpg"));
-    default: return FileName;
-  }
+  static const char* const kExtensions[] = {".png", ".bmp", ".jpg"};
+  if (FilterIndex < 1 || FilterIndex > 3 || FilterOfExtension(FileName) == FilterIndex) return FileName;
+  return ChangeExtension(FileName, QLatin1String(kExtensions[FilterIndex - 1]));
 }
 
 // Writes the picture atomically in the format its extension names. It is
@@ -130,6 +115,15 @@ bool WritePicture(const QImage& Picture, const QString& FileName, QString& Error
 void ShowError(const QString& Text) { MessageDlg(Text, TMsgDlgType::mtWarning, mbOK); }
 
 }  // namespace
+
+TKvoCustomImage::TBusyCursor::TBusyCursor()
+    : FOn(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+  if (FOn) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+TKvoCustomImage::TBusyCursor::~TBusyCursor() {
+  if (FOn) QGuiApplication::restoreOverrideCursor();
+}
 
 void TKvoCustomImage::SetFileSavedAsHook(std::function<void(const QString&)> Hook) {
   FileSavedAsHook() = std::move(Hook);
@@ -172,7 +166,7 @@ bool TKvoCustomImage::LoadSaveMeasurements(bool Load, bool ShowProgress) {
       messager->Label1()->setText(R_SAVING);
       messager->show();
     }
-    BusyCursor busy;
+    TBusyCursor busy;
     // The whole file is built before anything runs the event loop.
     const QByteArray bytes = WriteMeasurementsText(FConversion, FMeasurements);
     if (ShowProgress) {
@@ -210,7 +204,7 @@ bool TKvoCustomImage::LoadImage(const QString& FileName) {
   try {
     QImage picture;
     {
-      BusyCursor busy;
+      TBusyCursor busy;
       QImageReader::setAllocationLimit(kPictureAllocationLimitMiB);
       QImageReader reader(FileName);
       picture = reader.read();
@@ -245,7 +239,7 @@ bool TKvoCustomImage::LoadImage(const QString& FileName) {
 bool TKvoCustomImage::MeasurementsNotSaved() const {
   if (FModified) return true;
   const QString name = FFileName + QStringLiteral(".kmr");
-  if (FFileName.isEmpty() || !QFileInfo::exists(name)) return FNMeasurements > 0;
+  if (FFileName.isEmpty() || !QFileInfo::exists(name)) return NMeasurements() > 0;
   try {
     QByteArray onDisk;
     QString error;
@@ -283,20 +277,15 @@ bool TKvoCustomImage::SaveImageAs() {
     const QStringList filters = QtFilters(R_SAVEFILTER);
     TFileDialogRequest request;
     request.Kind = TFileDialogKind::SaveFile;
-    request.Title = FNMeasurements == 0 ? R_SAVE3 : R_SAVE4;
+    request.Title = NMeasurements() == 0 ? R_SAVE3 : R_SAVE4;
     request.Filter = filters.join(QStringLiteral(";;"));
     // Overwriting is asked below, once the forced extension is known.
     request.ConfirmOverwrite = false;
     int index = 1;
     request.Directory = FFileName;
     if (!FFileName.isEmpty()) {
-      const QString ext = ExtensionOf(FFileName).toLower();
-      if (ext == QLatin1String(".png"))
-        index = 1;
-      else if (ext == QLatin1String(".bmp"))
-        index = 2;
-      else if (IsJpegExtension(ext))
-        index = 3;
+      if (const int known = FilterOfExtension(FFileName))
+        index = known;
       else
         request.Directory = ChangeExtension(FFileName, QString());
     }

@@ -26,7 +26,7 @@ bool TKvoCustomImage::NearPlace(int X, int Y, int PX, int PY) const {
 }
 
 int TKvoCustomImage::ValidNodePoint(int X, int Y, Qt::KeyboardModifiers Shift) {
-  if (FSelection < 0 || FSelection >= FNMeasurements) return -1;
+  if (FSelection < 0 || FSelection >= NMeasurements()) return -1;
   const Tmeasurement& m = FMeasurements[static_cast<std::size_t>(FSelection)];
   switch (m.kind) {
     case mkLine:
@@ -79,7 +79,7 @@ int TKvoCustomImage::ValidNodePoint(int X, int Y, Qt::KeyboardModifiers Shift) {
 }
 
 bool TKvoCustomImage::AddMPoint(int Index, int X, int Y, const dparray& Points) {
-  if (Index < 0 || Index >= FNMeasurements) return false;
+  if (Index < 0 || Index >= NMeasurements()) return false;
   const QPoint p(X, Y);
   const std::size_t n = Points.size();
   for (std::size_t i = 0; i + 1 < n; ++i) {
@@ -99,7 +99,7 @@ bool TKvoCustomImage::AddMPoint(int Index, int X, int Y, const dparray& Points) 
 }
 
 void TKvoCustomImage::InsertPoint(QPoint P, int Pos, int Index, const dparray& Points) {
-  if (Index < 0 || Index >= FNMeasurements) return;
+  if (Index < 0 || Index >= NMeasurements()) return;
   if (Pos < 0 || static_cast<std::size_t>(Pos) > Points.size()) return;
   dparray pts = Points;
   pts.insert(pts.begin() + Pos, P);
@@ -109,7 +109,7 @@ void TKvoCustomImage::InsertPoint(QPoint P, int Pos, int Index, const dparray& P
 }
 
 void TKvoCustomImage::DeleteMPoint(int Index, int Pos, const dparray& Points) {
-  if (Index < 0 || Index >= FNMeasurements) return;
+  if (Index < 0 || Index >= NMeasurements()) return;
   if (Points.size() < 3) {
     MessageDlg(R_CANNOTDELPOL, TMsgDlgType::mtWarning, mbOK);
     return;
@@ -141,21 +141,12 @@ const TKvoCustomImage::THitShape& TKvoCustomImage::HitShape(int Index) {
   s.Valid = true;
   s.Data = data;
   GetDataPoints(data, s.Points);
-  if (!s.Points.empty()) {
-    s.MinX = s.MaxX = s.Points[0].x();
-    s.MinY = s.MaxY = s.Points[0].y();
-    for (const QPoint& p : s.Points) {
-      s.MinX = std::min<std::int64_t>(s.MinX, p.x());
-      s.MaxX = std::max<std::int64_t>(s.MaxX, p.x());
-      s.MinY = std::min<std::int64_t>(s.MinY, p.y());
-      s.MaxY = std::max<std::int64_t>(s.MaxY, p.y());
-    }
-  }
+  s.Box = GetRectPol(s.Points);
   return s;
 }
 
 int TKvoCustomImage::CheckSelMeasurement(int X, int Y) {
-  if (FNMeasurements < 1) return -1;
+  if (NMeasurements() < 1) return -1;
   const QPoint p(X, Y);
   const int reach = NOffset2();
   // A point near a segment lies within the tolerance of the segment's box.
@@ -163,7 +154,7 @@ int TKvoCustomImage::CheckSelMeasurement(int X, int Y) {
     return X >= minX - NearLineTolerance && X <= maxX + NearLineTolerance && Y >= minY - NearLineTolerance &&
            Y <= maxY + NearLineTolerance;
   };
-  for (int i = 0; i < FNMeasurements; ++i) {
+  for (int i = 0; i < NMeasurements(); ++i) {
     const Tmeasurement& m = FMeasurements[static_cast<std::size_t>(i)];
     if (!m.show) continue;
     bool hit = false;
@@ -181,7 +172,7 @@ int TKvoCustomImage::CheckSelMeasurement(int X, int Y) {
       case mkPolygon:
       case mkFreeForm: {
         const THitShape& s = HitShape(i);
-        if (s.Points.empty() || !nearBox(s.MinX, s.MinY, s.MaxX, s.MaxY)) break;
+        if (s.Points.empty() || !nearBox(s.Box.Left, s.Box.Top, s.Box.Right, s.Box.Bottom)) break;
         const dparray& v = s.Points;
         for (std::size_t k = 0; k + 1 < v.size() && !hit; ++k) hit = NearLine(p, v[k], v[k + 1]);
         if (!hit && m.options == 1) hit = NearLine(p, v.back(), v.front());
@@ -221,7 +212,7 @@ int TKvoCustomImage::CheckSelMeasurement(int X, int Y) {
 }
 
 void TKvoCustomImage::MoveNode(int X, int Y, bool Recalc) {
-  if (FNode < 0 || FSelection < 0 || FSelection >= FNMeasurements) return;
+  if (FNode < 0 || FSelection < 0 || FSelection >= NMeasurements()) return;
   Tmeasurement m = FMeasurements[static_cast<std::size_t>(FSelection)];
   const auto moveTo = [&](std::int32_t& px, std::int32_t& py) {
     px = X;

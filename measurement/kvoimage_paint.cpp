@@ -135,16 +135,12 @@ TRect TKvoCustomImage::DestRect() const {
 
 const QImage& TKvoCustomImage::LutPicture() {
   const qint64 key = FPicture.cacheKey();
-  if (FLutPicture.isNull() || key != FLutKey || FLutContrast != FContrast || FLutBrightness != FBrightness ||
-      FLutGamma != FGamma) {
+  if (FLutPicture.isNull() || key != FLutKey) {
     FLutPicture = QImage();  // free the old copy before making the new one
     QImage copy = FPicture.convertToFormat(QImage::Format_ARGB32);
     SetLut2(copy, FContrast, FBrightness, FGamma);
     FLutPicture = copy.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     FLutKey = key;
-    FLutContrast = FContrast;
-    FLutBrightness = FBrightness;
-    FLutGamma = FGamma;
   }
   return FLutPicture;
 }
@@ -154,17 +150,15 @@ void TKvoCustomImage::SetLut(int Contrast, int Brightness, int Gamma) {
   FContrast = Contrast;
   FBrightness = Brightness;
   FGamma = Gamma;
-  if (FContrast == 0 && FBrightness == 0 && FGamma == 0) FLutPicture = QImage();  // no table, no copy
+  FLutPicture = QImage();  // built again for the new table when next needed
   PictureChanged(this);
 }
 
 void TKvoCustomImage::paintEvent(QPaintEvent*) { Paint(); }
 
 void TKvoCustomImage::Paint() {
-  if (FPainting) return;
-  if (!HasGraphic()) return;
+  if (FPainting || !HasGraphic() || FNoPaint) return;
   const TRect R = DestRect();
-  if (FNoPaint) return;
   try {
     {
       QPainter canvas;
@@ -193,7 +187,7 @@ void TKvoCustomImage::Paint() {
       } else if (!canvas.begin(this)) {
         return;
       }
-      ResetTextos(FNMeasurements);
+      ResetTextos(NMeasurements());
       canvas.setRenderHint(QPainter::Antialiasing, false);
       canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);
       const QRect target(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top);
@@ -235,7 +229,7 @@ void TKvoCustomImage::PaintOverlays(QPainter& Canvas) {
   // selected one last never changes a number.
   iarray numbers, counters;
   GetLabelNumbers(FMeasurements, FNumbering, numbers, counters);
-  const int n = std::min(FNMeasurements, static_cast<int>(FMeasurements.size()));
+  const int n = NMeasurements();
   bool selMet = false;
   for (int i = 0; i < n; ++i) {
     const Tmeasurement& m = FMeasurements[static_cast<std::size_t>(i)];

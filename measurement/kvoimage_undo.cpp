@@ -42,7 +42,6 @@ void TKvoCustomImage::ApplyRedo() {
 void TKvoCustomImage::ExchangeWithSnapshot(int NewState, bool Redo) {
   FUndoState = NewState;
   std::swap(FMeasurements, FUndoList);
-  FNMeasurements = static_cast<int>(FMeasurements.size());
 
   // Undo exchanges records, not masks: a mask keeps the placement, colour and
   // count it has now, so a restored record takes them from the record that

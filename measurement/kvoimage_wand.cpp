@@ -11,7 +11,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <algorithm>
-#include <memory>
 
 bool TKvoCustomImage::AddWandMeasure(Tmeasurement& M, bool Inverse, bool New) {
   std::size_t slot;
@@ -50,7 +49,7 @@ bool TKvoCustomImage::AddWandMeasure(Tmeasurement& M, bool Inverse, bool New) {
 }
 
 bool TKvoCustomImage::ChangeWandMeasure(int Index, bool Inverse, int Tolerance, TColor Color) {
-  if (Index < 0 || Index >= FNMeasurements) return false;
+  if (Index < 0 || Index >= NMeasurements()) return false;
   Tmeasurement& m = FMeasurements[static_cast<std::size_t>(Index)];
   if (m.kind != mkMagicWand) return false;
   m.options = Inverse ? 1 : 0;
@@ -61,7 +60,7 @@ bool TKvoCustomImage::ChangeWandMeasure(int Index, bool Inverse, int Tolerance, 
 }
 
 void TKvoCustomImage::ChangeWandColor(int Index) {
-  if (Index < 0 || Index >= FNMeasurements) return;
+  if (Index < 0 || Index >= NMeasurements()) return;
   Tmeasurement& m = FMeasurements[static_cast<std::size_t>(Index)];
   if (m.kind != mkMagicWand && m.kind != mkBrush) return;
   QImage* mask = MaskAt(m.y2);
@@ -74,7 +73,7 @@ void TKvoCustomImage::ChangeWandColor(int Index) {
 }
 
 void TKvoCustomImage::ConvertWandToBrush(int Index) {
-  if (Index < 0 || Index >= FNMeasurements) return;
+  if (Index < 0 || Index >= NMeasurements()) return;
   Tmeasurement m = FMeasurements[static_cast<std::size_t>(Index)];
   if (m.kind != mkMagicWand) return;
   // A brush is painted on a mask of the picture's size. An inverse wand's
@@ -92,7 +91,7 @@ void TKvoCustomImage::ConvertWandToBrush(int Index) {
 }
 
 void TKvoCustomImage::MeasureSelection(int Index) {
-  if (Index < 0 || Index >= FNMeasurements) return;
+  if (Index < 0 || Index >= NMeasurements()) return;
   Tmeasurement& m = FMeasurements[static_cast<std::size_t>(Index)];
   if (m.kind != mkMagicWand && m.kind != mkBrush) return;
   if (const QImage* mask = MaskAt(m.y2)) m.measure = CountSelected(*mask);
@@ -104,52 +103,48 @@ bool TKvoCustomImage::CheckWands() {
   };
   if (std::none_of(FMeasurements.begin(), FMeasurements.end(), lacksMask)) return false;
 
-  auto messager = std::make_unique<TFMessager>();
-  messager->Label1()->setText(R_RESTAWAND);
-  messager->show();
-  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   QStringList unreadable;
+  {
+    TFMessager messager;
+    messager.Label1()->setText(R_RESTAWAND);
+    messager.show();
+    TBusyCursor busy;
 
-  // Downwards, so that deleting a record keeps the remaining indices valid.
-  for (int i = FNMeasurements - 1; i >= 0; --i) {
-    if (i >= FNMeasurements || !lacksMask(FMeasurements[static_cast<std::size_t>(i)])) continue;
-    messager->repaint();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    if (i >= FNMeasurements) continue;
-    Tmeasurement& m = FMeasurements[static_cast<std::size_t>(i)];
-    if (m.y2 < 0 || m.y2 >= MaskCount()) {
-      FMasks.emplace_back();
-      m.y2 = MaskCount() - 1;
+    // Downwards, so that deleting a record keeps the remaining indices valid.
+    for (int i = NMeasurements() - 1; i >= 0; --i) {
+      if (i >= NMeasurements() || !lacksMask(FMeasurements[static_cast<std::size_t>(i)])) continue;
+      messager.repaint();
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      if (i >= NMeasurements()) continue;
+      Tmeasurement& m = FMeasurements[static_cast<std::size_t>(i)];
+      if (m.y2 < 0 || m.y2 >= MaskCount()) {
+        FMasks.emplace_back();
+        m.y2 = MaskCount() - 1;
+      }
+      if (m.kind == mkMagicWand) {
+        AddWandMeasure(m, m.options == 1, false);
+        continue;
+      }
+      const QString name = GetBrushFile(m.x2);
+      if (name.isEmpty() || !QFile::exists(name)) {
+        DeleteMeasurement(i);
+        continue;
+      }
+      QImage mask;
+      const bool fullSize = m.options == 1;
+      if (!LoadBrushFile(mask, name)) {
+        unreadable << name;
+        mask = fullSize ? BlankMask(FPicture.width(), FPicture.height()) : EmptyMask();
+      } else if (fullSize && mask.size() != FPicture.size()) {
+        // A full-size mask of another picture size: keep its top-left part
+        // (copy clears what lies beyond the file's mask).
+        mask = mask.copy(0, 0, FPicture.width(), FPicture.height());
+      }
+      FMasks[static_cast<std::size_t>(m.y2)] = mask.isNull() ? EmptyMask() : mask;
     }
-    if (m.kind == mkMagicWand) {
-      AddWandMeasure(m, m.options == 1, false);
-      continue;
-    }
-    const QString name = GetBrushFile(m.x2);
-    if (name.isEmpty() || !QFile::exists(name)) {
-      DeleteMeasurement(i);
-      continue;
-    }
-    QImage mask;
-    const bool fullSize = m.options == 1;
-    if (!LoadBrushFile(mask, name)) {
-      unreadable << name;
-      mask = fullSize ? BlankMask(FPicture.width(), FPicture.height()) : EmptyMask();
-    } else if (fullSize && mask.size() != FPicture.size()) {
-      // A full-size mask of another picture size: keep its top-left part.
-      QImage fitted = BlankMask(FPicture.width(), FPicture.height());
-      const int w = std::min(fitted.width(), mask.width()), h = std::min(fitted.height(), mask.height());
-      for (int y = 0; y < h; ++y)
-        std::copy_n(reinterpret_cast<const QRgb*>(mask.constScanLine(y)), w,
-                    reinterpret_cast<QRgb*>(fitted.scanLine(y)));
-      mask = fitted;
-    }
-    FMasks[static_cast<std::size_t>(m.y2)] = mask.isNull() ? EmptyMask() : mask;
-  }
 
-  update();
-  QGuiApplication::restoreOverrideCursor();
-  messager.reset();
+    update();
+  }  // the cursor, then the please-wait window go before any message
   if (!unreadable.isEmpty()) ShowMessage(FormatMsg(R_BRUSHUNREADABLE, unreadable.join(QLatin1Char('\n'))));
   return true;
 }

@@ -105,22 +105,15 @@ std::int32_t Calc_Area2(const QImage& Bmp) {
 
 QPoint PolygonCentroid(const dparray& Points) {
   if (Points.empty()) return QPoint(0, 0);
-  std::int64_t minx = Points[0].x(), maxx = minx, miny = Points[0].y(), maxy = miny;
-  for (const QPoint& p : Points) {
-    minx = std::min<std::int64_t>(minx, p.x());
-    maxx = std::max<std::int64_t>(maxx, p.x());
-    miny = std::min<std::int64_t>(miny, p.y());
-    maxy = std::max<std::int64_t>(maxy, p.y());
-  }
-  auto mid = [](std::int64_t lo, std::int64_t hi) {
-    return static_cast<int>(lo == hi ? lo : lo + (hi - lo) / 2);
-  };
-  return QPoint(mid(minx, maxx), mid(miny, maxy));
+  const TRect r = GetRectPol(Points);
+  // The half extent in 64 bits: the full 32-bit range would overflow.
+  auto mid = [](std::int64_t lo, std::int64_t hi) { return static_cast<int>(lo + (hi - lo) / 2); };
+  return QPoint(mid(r.Left, r.Right), mid(r.Top, r.Bottom));
 }
 
 void GetPolMeasure(Tmeasurement& M, bool Closing) {
   dparray P;
-  if (!GetDataPoints(M.data, P)) P.clear();
+  GetDataPoints(M.data, P);  // unreadable text leaves P empty
   M.measure = 0;
   M.measure2 = 0;
   const bool polygon = M.kind == mkPolygon;
@@ -162,7 +155,7 @@ void GetPolMeasure(Tmeasurement& M, bool Closing) {
 }
 
 void TKvoCustomImage::Recalculate(int Index) {
-  if (Index < 0 || Index >= FNMeasurements || Index >= static_cast<int>(FMeasurements.size())) return;
+  if (Index < 0 || Index >= NMeasurements()) return;
   Tmeasurement& m = FMeasurements[static_cast<std::size_t>(Index)];
   if (m.kind == mkPolygon || m.kind == mkFreeForm) GetPolMeasure(m, false);
 }
