@@ -1,0 +1,97 @@
+#include "dialogframe.h"
+#include "opener.h"
+
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+class TestDialogFrame : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void buttonsLaidOutFromTheRight();
+  void timerRestoresMinimised_data();
+  void timerRestoresMinimised();
+  void escapeCancels();
+  void seamAnswersForTheUser();
+  void urlSeam();
+};
+
+void TestDialogFrame::buttonsLaidOutFromTheRight() {
+  TKvoDialog d;
+  d.resize(400, 200);
+  auto* ok = new QPushButton(QStringLiteral("OK"), &d);
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), &d);
+  auto* third = new QPushButton(QStringLiteral("Other"), &d);
+  ok->resize(75, 25);
+  cancel->resize(80, 25);
+  third->resize(60, 30);
+  d.LayoutButtonsFromRight({ok, cancel, third});
+  QCOMPARE(ok->pos(), QPoint(400 - 75 - 12, 200 - 25 - 10));
+  QCOMPARE(cancel->pos(), QPoint(ok->x() - 6 - 80, 165));
+  QCOMPARE(third->pos(), QPoint(cancel->x() - 6 - 60, 200 - 30 - 10));
+  // A resized dialog keeps its buttons in the corner.
+  d.show();
+  d.resize(500, 300);
+  QTRY_COMPARE(d.size(), QSize(500, 300));
+  QCOMPARE(ok->pos(), QPoint(500 - 75 - 12, 300 - 25 - 10));
+}
+
+void TestDialogFrame::timerRestoresMinimised_data() {
+  QTest::addColumn<bool>("alsoMaximized");
+  QTest::addColumn<int>("state");
+  QTest::addColumn<int>("expected");
+  QTest::newRow("minimised") << false << int(Qt::WindowMinimized) << int(Qt::WindowNoState);
+  QTest::newRow("maximised kept") << false << int(Qt::WindowMaximized) << int(Qt::WindowMaximized);
+  QTest::newRow("about box: maximised") << true << int(Qt::WindowMaximized) << int(Qt::WindowNoState);
+  QTest::newRow("about box: minimised") << true << int(Qt::WindowMinimized) << int(Qt::WindowNoState);
+}
+
+void TestDialogFrame::timerRestoresMinimised() {
+  QFETCH(bool, alsoMaximized);
+  QFETCH(int, state);
+  QFETCH(int, expected);
+  TKvoDialog d(nullptr, alsoMaximized ? 1000 : 100, alsoMaximized);
+  QCOMPARE(d.Timer1()->interval(), alsoMaximized ? 1000 : 100);
+  QVERIFY(d.Timer1()->isActive());
+  d.setWindowState(Qt::WindowStates(state));
+  d.Timer1Timer();
+  QCOMPARE(int(d.windowState()), expected);
+}
+
+void TestDialogFrame::escapeCancels() {
+  TKvoDialog d;
+  auto* ok = new QPushButton(QStringLiteral("OK"), &d);
+  connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
+  QTimer::singleShot(0, &d, [&d] { QTest::keyClick(&d, Qt::Key_Escape); });
+  QCOMPARE(d.exec(), int(QDialog::Rejected));
+}
+
+void TestDialogFrame::seamAnswersForTheUser() {
+  TKvoDialog d;
+  auto* ok = new QPushButton(QStringLiteral("OK"), &d);
+  connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
+  QDialog* seen = nullptr;
+  SetDialogHandler([&](QDialog& dlg) {
+    seen = &dlg;
+    QTest::mouseClick(ok, Qt::LeftButton);
+    return dlg.result();
+  });
+  QCOMPARE(ExecDialog(d), int(QDialog::Accepted));
+  QCOMPARE(seen, &d);
+  SetDialogHandler({});
+}
+
+void TestDialogFrame::urlSeam() {
+  QList<QUrl> opened;
+  SetUrlOpener([&](const QUrl& u) {
+    opened << u;
+    return true;
+  });
+  QVERIFY(OpenDocument(QStringLiteral("/some folder/report.html")));
+  QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/some folder/report.html"))});
+  SetUrlOpener({});
+}
+
+QTEST_MAIN(TestDialogFrame)
+#include "test_dialogframe.moc"
