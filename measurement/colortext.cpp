@@ -46,6 +46,12 @@ bool StringToColor(const QString& S, TColor& C) {
   return true;
 }
 
+QList<TColor> NamedColorValues() {
+  QList<TColor> v;
+  for (const auto& n : kNamedColors) v << n.value;
+  return v;
+}
+
 QColor ToQColor(TColor C, int Alpha) {
   return QColor(static_cast<int>(C & 0xFF), static_cast<int>((C >> 8) & 0xFF),
                 static_cast<int>((C >> 16) & 0xFF), Alpha);

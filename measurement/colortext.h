@@ -5,11 +5,16 @@
 #include "global.h"
 
 #include <QColor>
+#include <QList>
 
 QString ColorToString(TColor C);
 // Accepts the names (any case), "$" hexadecimal and decimal integers.
 // Returns false, leaving C unchanged, for any other text.
 bool StringToColor(const QString& S, TColor& C);
+
+// The values of the twenty named colours, in their order (black first): the
+// palette the colour dialogs offer.
+QList<TColor> NamedColorValues();
 
 // Conversions between the stored $00BBGGRR value and Qt's colours.
 QColor ToQColor(TColor C, int Alpha = 255);

@@ -1,6 +1,9 @@
 #include "prompts.h"
 
+#include "colortext.h"
+
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -58,6 +61,17 @@ QString ShowRealFileDialog(TFileDialogRequest& r) {
   r.SelectedFilter = dlg.selectedNameFilter();
   return dlg.selectedFiles().constFirst();
 }
+bool ShowRealColorDialog(TColorDialogRequest& r) {
+  // The named colours fill the first cells of the basic grid, so all twenty
+  // can be picked (the custom row holds only sixteen).
+  const QList<TColor> named = NamedColorValues();
+  for (int i = 0; i < named.size(); ++i) QColorDialog::setStandardColor(i, ToQColor(named[i]));
+  QColorDialog dlg(ToQColor(r.Color), DialogParent());
+  dlg.setWindowTitle(r.Title);
+  if (dlg.exec() != QDialog::Accepted || !dlg.selectedColor().isValid()) return false;
+  r.Color = FromQColor(dlg.selectedColor());
+  return true;
+}
 }  // namespace
 
 int MessageDlg(const QString& Text, TMsgDlgType Type, int Buttons, int DefaultButton) {
@@ -69,6 +83,11 @@ int MessageDlg(const QString& Text, TMsgDlgType Type, int Buttons, int DefaultBu
 QString FileDialog(TFileDialogRequest& Request) {
   if (Handler().File) return Handler().File(Request);
   return ShowRealFileDialog(Request);
+}
+
+bool ColorDialog(TColorDialogRequest& Request) {
+  if (Handler().Color) return Handler().Color(Request);
+  return ShowRealColorDialog(Request);
 }
 
 void SetPromptHandler(TPromptHandler H) { Handler() = std::move(H); }

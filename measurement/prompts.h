@@ -2,6 +2,8 @@
 // file dialogs. Tests install a handler that answers instead of a person.
 #pragma once
 
+#include "global.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -38,17 +40,27 @@ struct TFileDialogRequest {
   bool ConfirmOverwrite = true;
 };
 
+struct TColorDialogRequest {
+  QString Title;
+  TColor Color = 0;  // in: the starting colour; out: the one chosen
+};
+
 struct TPromptHandler {
   // Returns the button pressed (one TMsgButton); mbCancel or mbNo when closed.
   std::function<int(const TMessageRequest&)> Message;
   // Returns the chosen file name, or empty when cancelled.
   std::function<QString(TFileDialogRequest&)> File;
+  // Returns true with Request.Color set when a colour was chosen.
+  std::function<bool(TColorDialogRequest&)> Color;
 };
 
 // Shows a message box (or asks the installed handler) and returns the button.
 int MessageDlg(const QString& Text, TMsgDlgType Type, int Buttons, int DefaultButton = mbNone);
 inline void ShowMessage(const QString& Text) { MessageDlg(Text, TMsgDlgType::mtInformation, mbOK); }
 QString FileDialog(TFileDialogRequest& Request);
+// The colour dialog, offering the twenty named colours of the program; false
+// when cancelled (Request.Color unchanged).
+bool ColorDialog(TColorDialogRequest& Request);
 
 // Installs a handler (tests); an empty member falls back to the real dialog.
 void SetPromptHandler(TPromptHandler Handler);

@@ -1,5 +1,10 @@
 #include "dialogframe.h"
+#include "colortext.h"
 #include "opener.h"
+#include "prompts.h"
+
+#include <QApplication>
+#include <QColorDialog>
 
 #include <QPushButton>
 #include <QTimer>
@@ -15,6 +20,7 @@ class TestDialogFrame : public QObject {
   void escapeCancels();
   void seamAnswersForTheUser();
   void urlSeam();
+  void colourDialogOffersTheNamedColours();
 };
 
 void TestDialogFrame::buttonsLaidOutFromTheRight() {
@@ -91,6 +97,35 @@ void TestDialogFrame::urlSeam() {
   QVERIFY(OpenDocument(QStringLiteral("/some folder/report.html")));
   QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/some folder/report.html"))});
   SetUrlOpener({});
+}
+
+void TestDialogFrame::colourDialogOffersTheNamedColours() {
+  // The real dialog: the twenty named colours lead its basic grid, it starts
+  // at the given colour and returns the one chosen.
+  QString title;
+  QList<QColor> grid;
+  QTimer::singleShot(0, [&] {
+    auto* dlg = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+    QVERIFY(dlg);
+    title = dlg->windowTitle();
+    for (int i = 0; i < 20; ++i) grid << QColorDialog::standardColor(i);
+    QCOMPARE(dlg->currentColor(), ToQColor(0x0000FF));
+    dlg->setCurrentColor(ToQColor(0xF0CAA6));
+    dlg->accept();
+  });
+  TColorDialogRequest r{QStringLiteral("Line Color"), 0x0000FF};
+  QVERIFY(ColorDialog(r));
+  QCOMPARE(r.Color, TColor(0xF0CAA6));
+  QCOMPARE(title, QStringLiteral("Line Color"));
+  QList<QColor> named;
+  for (TColor c : NamedColorValues()) named << ToQColor(c);
+  QCOMPARE(named.size(), 20);
+  QCOMPARE(grid, named);
+
+  QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+  TColorDialogRequest cancelled{QString(), 0x123456};
+  QVERIFY(!ColorDialog(cancelled));
+  QCOMPARE(cancelled.Color, TColor(0x123456));
 }
 
 QTEST_MAIN(TestDialogFrame)

@@ -747,7 +747,8 @@ void TestKmrFile::saveImageAsForcesExtension() {
                       filters = r.Filter.split(QStringLiteral(";;"));
                       r.SelectedFilter = filters.value(filter - 1);
                       return dir.filePath(chosen);
-                    }});
+                    },
+                    {}});
   const bool ok = c.SaveImageAs();
   SetPromptHandler({});
   TKvoCustomImage::SetFileSavedAsHook({});

@@ -20,6 +20,8 @@ struct ScriptedPrompts {
   QStringList Shown;
   QStringList FileAnswers;  // returned by file dialogs in turn; empty = cancel
   std::vector<TFileDialogRequest> FileRequests;
+  std::vector<TColor> ColorAnswers;  // chosen by colour dialogs in turn; none left = cancel
+  std::vector<TColorDialogRequest> ColorRequests;
 
   void Install() {
     SetPromptHandler({[this](const TMessageRequest& r) {
@@ -33,6 +35,13 @@ struct ScriptedPrompts {
                         FileRequests.push_back(r);
                         if (FileAnswers.isEmpty()) return QString();
                         return FileAnswers.takeFirst();
+                      },
+                      [this](TColorDialogRequest& r) {
+                        ColorRequests.push_back(r);
+                        if (ColorAnswers.empty()) return false;
+                        r.Color = ColorAnswers.front();
+                        ColorAnswers.erase(ColorAnswers.begin());
+                        return true;
                       }});
   }
   ~ScriptedPrompts() { SetPromptHandler({}); }
