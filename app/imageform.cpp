@@ -153,9 +153,8 @@ TImageForm::TImageForm(QWidget* Parent) : QMainWindow(Parent), ui(new Ui::TImage
   connect(clearStatus, &QTimer::timeout, this, &TImageForm::clearStatusTimer);
 
   // The measurement control lives in the scroll box; its mouse events come here.
-  FImage = new TKvoImage(ui->ScrollBox1);
+  FImage = new TKvoImage(ui->ScrollBoxCanvas);
   FImage->setObjectName(QStringLiteral("FImage"));
-  ui->ScrollBox1->setWidget(FImage);
   FImage->installEventFilter(this);
   FImage->setMouseTracking(true);
 

@@ -24,13 +24,14 @@ QString ZoomText(int Zoom) { return QString::number(Zoom) + u'%'; }
 }  // namespace
 
 void TImageForm::InitZoomPanel() {
-  // The scroll box centres a control smaller than its client area and
-  // scrolls a larger one from the origin: the positions centerImage wants.
-  ui->ScrollBox1->setAlignment(Qt::AlignCenter);
-  HookEvents(ui->ScrollBox1, [this](QEvent* Event) {
-    if (Event->type() == QEvent::Resize) centerImage();
-    return false;
-  });
+  // The control lies on a canvas that the scroll box keeps at least as large
+  // as its client area and as the control: the box scrolls exactly when the
+  // control is larger, and the control can be placed to the pixel.
+  for (QWidget* w : {static_cast<QWidget*>(FImage), ui->ScrollBox1->viewport()})
+    HookEvents(w, [this](QEvent* Event) {
+      if (Event->type() == QEvent::Resize) centerImage();
+      return false;
+    });
   // A typed zoom takes effect when Enter is released in the box.
   HookEvents(ui->zoombox, [this](QEvent* Event) {
     if (Event->type() == QEvent::KeyRelease) {
@@ -101,9 +102,14 @@ void TImageForm::showimage(int Zoom) {
 
 void TImageForm::centerImage() {
   if (!FImage) return;
-  // Re-places the control: centred while it is smaller than the client
-  // area, at the scrolled origin otherwise.
-  ui->ScrollBox1->setAlignment(Qt::AlignCenter);
+  if (ui->ScrollBoxCanvas->minimumSize() != FImage->size()) {
+    ui->ScrollBoxCanvas->setMinimumSize(FImage->size());
+    ui->ScrollBox1->setWidgetResizable(true);  // lays the canvas and the scroll bars out again
+  }
+  // Centred in the client area while smaller than it, else at the canvas's origin.
+  const QSize client = ui->ScrollBox1->viewport()->size();
+  const int w = FImage->width(), h = FImage->height();
+  FImage->move(client.width() > w ? (client.width() - w) / 2 : 0, client.height() > h ? (client.height() - h) / 2 : 0);
 }
 
 void TImageForm::ZoomInMnuClick() { SetZoom(ZoomInStep(GetZoom(), MaxZoom())); }

@@ -118,7 +118,7 @@ void TestImageForm::startupShowsUntitledWindow() {
   // The control sits in the scroll box and has the preferences.
   TKvoImage* image = f->Image();
   QVERIFY(image);
-  QCOMPARE(image->parentWidget()->parentWidget()->objectName(), QStringLiteral("ScrollBox1"));
+  QVERIFY(f->findChild<QWidget*>("ScrollBox1")->isAncestorOf(image));
   QCOMPARE(image->LineColor(), ImagePrefs.Color1);
   QCOMPARE(image->WandColor(), ImagePrefs.Color3);
   QCOMPARE(image->Opacity(), 128);
