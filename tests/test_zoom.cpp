@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -542,7 +543,12 @@ void TestZoom::statusLineNeverWidensWindow() {
   QTRY_COMPARE(f->width(), 400);
   const QString message = QString(89, u'w');
   f->ShowTemporaryMessage(message);
+  // Every layout between the label and the window takes the new text in.
+  f->findChild<QWidget*>("statusPanel")->layout()->activate();
+  f->centralWidget()->layout()->activate();
+  f->layout()->activate();
   QCoreApplication::processEvents();
+  QVERIFY(f->minimumSizeHint().width() < 300);
   QCOMPARE(f->width(), 400);
   auto* label = f->findChild<QLabel*>("statusLabel");
   QCOMPARE(label->text(), message);
