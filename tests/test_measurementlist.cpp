@@ -16,9 +16,12 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QScopeGuard>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+#include <clocale>
 #include <cstdlib>
 
 using TList = std::vector<Tmeasurement>;
@@ -113,9 +116,11 @@ class TestMeasurementList : public QObject {
   void parseItems();
   void infoLines_data();
   void infoLines();
+  void rotationUsesPointInAnyLocale();
 
   // The window.
   void listFollowsControl();
+  void openedFileIsListed();
   void clickSelectsAndShowsInformation();
   void severalSelectedClearSelectionAndMemo();
   void keyboardAndRepeatedClicksSelect();
@@ -321,6 +326,21 @@ void TestMeasurementList::infoLines() {
   QCOMPARE(GetInfoLines(m, std::strtold(conversion.toLatin1().constData(), nullptr), counters), lines);
 }
 
+void TestMeasurementList::rotationUsesPointInAnyLocale() {
+  const QByteArray before = std::setlocale(LC_NUMERIC, nullptr);
+  const auto restore = qScopeGuard([&] { std::setlocale(LC_NUMERIC, before.constData()); });
+  bool comma = false;
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8"})
+    if (std::setlocale(LC_NUMERIC, name) && QByteArray(std::localeconv()->decimal_point) == ",") {
+      comma = true;
+      break;
+    }
+  if (!comma) QSKIP("no locale with a decimal comma is installed");
+  const QStringList lines = GetInfoLines(Ellipse(0, 0, 10, 30, 12.5), 1.5L, 0);
+  QCOMPARE(lines.at(4), QStringLiteral("Rotation: 12.5°"));
+  QCOMPARE(lines.at(0), QStringLiteral("Perimeter: 42.41"));
+}
+
 // ---- the window ------------------------------------------------------------------------------
 
 void TestMeasurementList::listFollowsControl() {
@@ -356,6 +376,25 @@ void TestMeasurementList::listFollowsControl() {
   QCOMPARE(c->Selection(), 3);
   f->GetMeasurementInfo(0);
   QVERIFY(Memo(f)->toPlainText().isEmpty());
+}
+
+void TestMeasurementList::openedFileIsListed() {
+  // A picture with its measurements file beside it, as Open finds it.
+  const QString file = FDir->filePath(QStringLiteral("listed.png"));
+  QVERIFY(SolidImage(60, 40).save(file));
+  {
+    TKvoImage writer;
+    QVERIFY(writer.LoadImage(file));
+    writer.AddMeasurement(Line(152.4));
+    writer.AddMeasurement(Counter(5, 6, 1));
+    QVERIFY(writer.SaveMeasurements(false));
+  }
+  FMain->FormShow();
+  TImageForm* f = TImageForm::DocumentWindows().constFirst()->newImageForm(false, file);
+  QAbstractItemView* ml = List(f);
+  QCOMPARE(ml->model()->rowCount(), 2);
+  QCOMPARE(ml->model()->index(0, 0).data().toString(), QStringLiteral("SLine 1#Length: 152.4#clBlack"));
+  QCOMPARE(ml->model()->index(1, 0).data().toString(), QStringLiteral("SCounter 1#X: 5 Y: 6#clBlack"));
 }
 
 void TestMeasurementList::clickSelectsAndShowsInformation() {
@@ -599,13 +638,18 @@ void TestMeasurementList::measurementsPanelToggles() {
   QVERIFY(QTest::qWaitForWindowActive(f));
   auto* panel = f->findChild<QWidget*>("MLPanel");
   QAction* vm = Act(f, "VMmnu");
+  auto* splitter = f->findChild<QSplitter*>("Splitter1");
   QVERIFY(!panel->isVisible());
+  QVERIFY(!splitter->handle(1)->isVisible());
   QTest::keyClick(f, Qt::Key_L, Qt::ControlModifier);
   QVERIFY(panel->isVisible());
+  QTRY_VERIFY(splitter->handle(1)->isVisible());
+  QCOMPARE(panel->width(), 170);
   emit f->findChild<QMenu*>("ViewMnu")->aboutToShow();
   QVERIFY(vm->isChecked());
   vm->trigger();
   QVERIFY(!panel->isVisible());
+  QTRY_VERIFY(!splitter->handle(1)->isVisible());
   emit f->findChild<QMenu*>("ViewMnu")->aboutToShow();
   QVERIFY(!vm->isChecked());
 

@@ -1,5 +1,6 @@
 // Zoom, the magnifier, the colour-balance bar, the conversion label and the
 // status line: the arithmetic as tables, then a real window.
+#include "brushfile.h"
 #include "imageform.h"
 #include "kvoimage.h"
 #include "magnifier.h"
@@ -23,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+#include <cmath>
 
 namespace {
 
@@ -352,6 +354,18 @@ void TestZoom::zoomCommandsAndBox() {
   f->SetZoom(990);
   Choose(f, "ZoomInMnu");
   CheckPlacement(f, 1000);  // the limit of a small picture
+
+  // The brush preview follows the zoom: centred in its bar while it fits.
+  auto* circle = f->findChild<QWidget*>("circle");
+  const int brush = GetBrushSize(f->findChild<QScrollBar*>("brushsize")->value());
+  f->SetZoom(50);
+  const int shown = static_cast<int>(std::nearbyint(brush * 0.5));
+  QCOMPARE(circle->size(), QSize(shown, shown));
+  QCOMPARE(circle->y(), shown <= 26 ? (26 - shown) / 2 : 0);
+  f->SetZoom(400);
+  QCOMPARE(circle->width(), brush * 4);
+  QCOMPARE(circle->y(), 0);
+  f->SetZoom(75);
 
   // Fit on a small picture goes beyond the limit.
   Choose(f, "fitmnu");
