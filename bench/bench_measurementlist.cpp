@@ -99,6 +99,7 @@ void BM_RefreshMLAndPaint(benchmark::State& state) {
   QImage target(ml->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {
     f->refreshML();
+    ml->doItemsLayout();  // what the view does before its next paint
     ml->viewport()->render(&target);
     benchmark::DoNotOptimize(target.constBits());
   }
