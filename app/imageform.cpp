@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QTimer>
+#include <algorithm>
 #if QT_CONFIG(sessionmanager)
 #include <QSessionManager>
 #endif
@@ -126,13 +127,9 @@ TImageForm::TImageForm(QWidget* Parent) : QMainWindow(Parent), ui(new Ui::TImage
 
   // Appearance. The Linux build has no application menu: Preferences, Exit,
   // About and Help stay in the main menu.
-  QFont listFont(QStringLiteral("Lucida Grande"));
-  listFont.setPixelSize(28);
-  ui->ML->setFont(listFont);
   QFont statusFont(QStringLiteral("Sans"));
   statusFont.setPixelSize(11);
   ui->statusPanel->setFont(statusFont);
-  ui->statusLabel->setTextFormat(Qt::PlainText);
   ui->Splitter1->setStretchFactor(0, 1);
   ui->Splitter1->setStretchFactor(1, 0);
   ui->Splitter1->setSizes({600, 170});
@@ -156,9 +153,8 @@ TImageForm::TImageForm(QWidget* Parent) : QMainWindow(Parent), ui(new Ui::TImage
   connect(clearStatus, &QTimer::timeout, this, &TImageForm::clearStatusTimer);
 
   // The measurement control lives in the scroll box; its mouse events come here.
-  FImage = new TKvoImage(ui->ScrollBox1);
+  FImage = new TKvoImage(ui->ScrollBoxCanvas);
   FImage->setObjectName(QStringLiteral("FImage"));
-  ui->ScrollBox1->setWidget(FImage);
   FImage->installEventFilter(this);
   FImage->setMouseTracking(true);
 
@@ -183,13 +179,15 @@ TImageForm::TImageForm(QWidget* Parent) : QMainWindow(Parent), ui(new Ui::TImage
     RefreshMenu(ui->WindowMnu);
     WindowMnuClick();
   });
+  // One part per concern, each in its own file.
+  InitListPanel();
+  InitZoomPanel();
+  InitMenuStates();
   RefreshMenuStates();
 
   PaintToolbarButtons();
   loadText();
-  // The measurements panel as the preferences ask; its contents come with
-  // the measurement list.
-  if (ShowRightPane) ui->MLPanel->setVisible(true);
+  if (ShowRightPane) VMmnuClick();
 }
 
 TImageForm::~TImageForm() {
@@ -262,6 +260,7 @@ void TImageForm::loadText() {
   };
   for (const auto& h : hints) h.w->setToolTip(h.hint);
   ui->statusLabel->clear();
+  setConversionLabel();
 }
 
 void TImageForm::PaintToolbarButtons() {
@@ -348,6 +347,10 @@ void TImageForm::FormShow() {
     return;
   }
   SetCaption(GetFNameCaption(file));
+  // Fitted, but never enlarged beyond the picture's own size.
+  const int fit = getfitzoom();
+  SetZoom(fit > 0 ? std::min(fit, 100) : 100);
+  refreshML();
   if (!FImage->FileError().isEmpty()) MessageDlg(FImage->FileError(), TMsgDlgType::mtWarning, mbOK);
 }
 
@@ -479,10 +482,15 @@ void TImageForm::ShowWindow(QAction* Sender) {
 
 void TImageForm::BindCommand(QAction* Action, std::function<void()> Handler,
                              std::function<bool()> Allowed) {
-  FAllowed.insert(Action, std::move(Allowed));
+  if (Allowed)
+    FAllowed.insert(Action, std::move(Allowed));
+  else if (!FAllowed.contains(Action))
+    FAllowed.insert(Action, [] { return true; });
+  FBound.insert(Action);
   connect(Action, &QAction::triggered, this, [this, Action, Handler = std::move(Handler)] {
     if (CommandAllowed(Action)) Handler();
   });
+  Action->setEnabled(CommandAllowed(Action));
 }
 
 void TImageForm::SetCommandAllowed(QAction* Action, std::function<bool()> Allowed) {
@@ -491,11 +499,17 @@ void TImageForm::SetCommandAllowed(QAction* Action, std::function<bool()> Allowe
 }
 
 bool TImageForm::CommandAllowed(QAction* Action) const {
+  if (!FBound.contains(Action)) return false;
   const auto it = FAllowed.constFind(Action);
   return it != FAllowed.cend() && it.value() && it.value()();
 }
 
+void TImageForm::SetMenuOpening(QMenu* Menu, std::function<void()> Handler) {
+  FMenuOpening.insert(Menu, std::move(Handler));
+}
+
 void TImageForm::RefreshMenu(QMenu* Menu) {
+  if (const auto it = FMenuOpening.constFind(Menu); it != FMenuOpening.cend() && it.value()) it.value()();
   for (QAction* a : Menu->actions()) {
     if (a->isSeparator() || FSlots.contains(a)) continue;
     a->setEnabled(CommandAllowed(a));
@@ -522,6 +536,8 @@ void TImageForm::RefreshMenuStates() {
 
 // ---- status line ----------------------------------------------------------------------------
 
+// The status label elides what doesn't fit and keeps the whole text as its
+// tooltip, so no text can widen the window.
 void TImageForm::ShowTemporaryMessage(const QString& S) {
   ui->statusLabel->setText(S);
   clearStatus->start();

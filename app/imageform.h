@@ -8,12 +8,15 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 #include <functional>
 
 class QAction;
 class QMenu;
 class QTimer;
+class QToolButton;
 class TKvoImage;
+class TMeasurementListModel;
 
 namespace Ui {
 class TImageForm;
@@ -72,9 +75,11 @@ class TImageForm : public QMainWindow {
   const QString& PictureFilter() const { return FPictureFilter; }
 
   // ---- menu states ----------------------------------------------------------
-  // A command may run only while Allowed() says so. Commands without a rule
-  // stay disabled. States are set when a menu opens and again right before a
-  // shortcut is matched, so a shortcut never acts on a stale state.
+  // A command may run only while it is bound and its rule says so; an item
+  // without a command stays disabled whatever its rule. States are set when a
+  // menu opens and again right before a shortcut is matched, so a shortcut
+  // never acts on a stale state. Rules of commands still to come are
+  // registered already: binding the command is all that enables them.
   void SetCommandAllowed(QAction* Action, std::function<bool()> Allowed);
   bool CommandAllowed(QAction* Action) const;
   void RefreshMenuStates();
@@ -87,6 +92,73 @@ class TImageForm : public QMainWindow {
   void MinimizeMnuClick();
   void WindowMnuClick();
   void ShowWindow(QAction* Sender);
+
+  // ---- measurement list and information panel (imageform_list.cpp) ----------
+  // Rebuilds the list from the control; no item is selected afterwards, and
+  // the list scrolls so that the control's selected measurement is on top.
+  void refreshML();
+  // The list's selection was made: one selected item selects its measurement
+  // (the selection tool, its tool bar, the information lines); none or
+  // several clear the control's selection and the information lines.
+  void MLClick();
+  // The information lines of measurement Index (nothing for an index outside
+  // the list).
+  void GetMeasurementInfo(int Index);
+  QString GetInfoValue(const QString& S) const;
+  // View > Measurements Panel: shows or hides the panel.
+  void VMmnuClick();
+  // Run when the Edit, Measurements and View menus open (and before a
+  // shortcut is matched): captions, shortcuts and check marks.
+  void EditMnuClick();
+  void measurementsMnuClick();
+  void ViewMnuClick();
+  // The list's item index: the one selected item, or the current item when
+  // several are selected; -1 when none is.
+  int MLItemIndex() const;
+  // Selects exactly item Index (-1: none) without running MLClick.
+  void SetMLItemIndex(int Index);
+
+  // ---- zoom, magnifier and colour balance (imageform_zoom.cpp) ---------------
+  // The zoom typed in the zoom box, limited to 10 .. MaxZoom.
+  int GetZoom() const;
+  // Shows Zoom in the zoom box and applies it; does not limit it.
+  void SetZoom(int Zoom);
+  void showimage(int Zoom);
+  void centerImage();
+  int MaxZoom() const;
+  // The zoom that fits the picture in the scroll box; 0 without a picture or
+  // with an empty box.
+  int getfitzoom() const;
+  void ZoomInMnuClick();
+  void zoomoutmnuClick();
+  void fitmnuClick();
+  void DetailbtnClick();
+  void PlusDetailClick();
+  void MinusDetailClick();
+  void lutMnuClick();
+  void lutSliderChange();
+  void ResetLutClick();
+  void setConversionLabel();
+  // The magnifier shows image point (X, Y) while it is open.
+  void UpdateMagnifier(int X, int Y);
+
+  // ---- tools (imageform_tools.cpp) ---------------------------------------------
+  // Makes the tool of button Sender (its "tag") the active one.
+  void toolClick(QToolButton* Sender);
+  // Sizes the brush preview for a diameter in image pixels at the zoom.
+  void setCircle(int Size);
+
+  // ---- mouse handlers ------------------------------------------------------------
+
+  // ---- wand and brush tool bars ----------------------------------------------------
+
+  // ---- file commands -----------------------------------------------------------------
+
+  // ---- measurement commands ------------------------------------------------------------
+
+  // ---- printing ---------------------------------------------------------------------------
+
+  // ---- preferences and about ------------------------------------------------------------
 
  protected:
   bool event(QEvent* Event) override;
@@ -102,15 +174,49 @@ class TImageForm : public QMainWindow {
   void FormResize();
   void PlaceCentred();
   void SetSwatch(QWidget* Swatch, TColor Color);
-  void BindCommand(QAction* Action, std::function<void()> Handler, std::function<bool()> Allowed);
+  // A command for Action; it runs only while the rule that SetCommandAllowed
+  // registered (or Allowed, when given) allows it. Without a rule it always may.
+  void BindCommand(QAction* Action, std::function<void()> Handler, std::function<bool()> Allowed = {});
+  // Handler runs whenever Menu's states are refreshed, before the enabled
+  // states are set.
+  void SetMenuOpening(QMenu* Menu, std::function<void()> Handler);
   void RefreshMenu(QMenu* Menu);
 
+  // ---- mouse handlers --------------------------------------------------------------
   // Mouse events of the control, routed here; the tool handling fills them.
+  // Until then a move only feeds the magnifier (imageform_zoom.cpp).
   void ImageMouseDown(QMouseEvent*) {}
-  void ImageMouseMove(QMouseEvent*) {}
+  void ImageMouseMove(QMouseEvent* Event);
   void ImageMouseUp(QMouseEvent*) {}
   void ImageDblClick(QMouseEvent*) {}
   void ImageMouseLeave() {}
+
+  // ---- list and information panel (imageform_list.cpp) -------------------------
+  void InitListPanel();
+  void InitMenuStates();
+  TMeasurementListModel* FMLModel = nullptr;
+  bool FMLUpdating = false;        // code is changing the list's selection
+  bool FMLSelectionChanged = false;  // since the last press on the list
+
+  // ---- zoom, magnifier and colour balance (imageform_zoom.cpp) -----------------
+  void InitZoomPanel();
+  void DetailPBPaint();
+
+  // ---- tools (imageform_tools.cpp) ------------------------------------------------
+  // The control's popup menu is attached (every tool but the brush).
+  bool FImagePopup = true;
+
+  // ---- wand and brush tool bars ------------------------------------------------------
+
+  // ---- file commands ---------------------------------------------------------------------
+
+  // ---- measurement commands ----------------------------------------------------------------
+
+  // ---- printing -------------------------------------------------------------------------------
+
+  // ---- preferences and about ----------------------------------------------------------------
+
+  // ---- fields of the window ------------------------------------------------------------------
 
   Ui::TImageForm* ui = nullptr;
   QTimer* clearStatus = nullptr;
@@ -118,7 +224,9 @@ class TImageForm : public QMainWindow {
   QString FPictureFilter;
   QList<QAction*> FSlots;                    // the Window menu's 45 slots
   QList<QPointer<TImageForm>> FSlotTargets;  // the window each slot stands for
-  QHash<QAction*, std::function<bool()>> FAllowed;
+  QHash<QAction*, std::function<bool()>> FAllowed;  // the rules
+  QSet<QAction*> FBound;                             // the actions with a command
+  QHash<QMenu*, std::function<void()>> FMenuOpening;
 
   TKvoImage* FImage = nullptr;
   bool FPasteOnShow = false;

@@ -94,3 +94,32 @@ KVO_MSG(R_OPENFILTER,
         "pg;*.jpe;*.jfif;*.JPEG;*.JPG;*.JPE;*.JFIF|Tagged Image File Format (*.tif;*.tiff)|*.tif;*."
         "tiff;*.TIF;*.TIFF|Graphics Interchange Format (*.gif)|*.gif;*.GIF|Portable PixMap (*.pbm;*"
         ".pgm;*.ppm)|*.pbm;*.pgm;*.ppm;*.PBM;*.PGM;*.PPM|All files (*)|*");
+
+// Measurement list and information panel
+KVO_MSG(R_L, "Length: ");
+KVO_MSG(R_A, " Area: ");
+KVO_MSG(R_PERI, "Perimeter: ");
+KVO_MSG(R_RADIUS, "Radius: ");
+KVO_MSG(R_ANGLE2, " Angle: ");
+KVO_MSG(R_X, "X: ");
+KVO_MSG(R_Y, " Y: ");
+KVO_MSG(R_COUNTERSERIES, " S ");
+KVO_MSG(R_PIXELS, " pixels");
+KVO_MSG(R_ER, "Radius: ");
+KVO_MSG(R_EMAR, "MajorRadius: ");
+KVO_MSG(R_EMIR, "Minor Radius: ");
+KVO_MSG(R_ROTA, "Rotation: ");
+KVO_MSG(R_CENTERX, "Center X: ");
+KVO_MSG(R_CENTERY, " Center Y: ");
+KVO_MSG(R_COUNTERNUMBER, "# Counters: ");
+KVO_MSG(R_COUNTERSERIES2, "Series: ");
+KVO_MSG(R_REDO, "Redo");
+
+// Zoom, magnifier, colour balance and the conversion label
+KVO_MSG(R_LUT, "Color Balance will not change the image, only its display");
+KVO_MSG(R_LB, "Brightness: ");
+KVO_MSG(R_LC, "Contrast: ");
+KVO_MSG(R_LG, "Gamma: ");
+KVO_MSG(R_CV, "CV: ");
+KVO_MSG(R_GCV, "  DCV: ");
+KVO_MSG(R_CPHINT, "CV = Conversion Factor   DCV = Default Conversion Factor");

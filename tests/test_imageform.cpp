@@ -118,7 +118,7 @@ void TestImageForm::startupShowsUntitledWindow() {
   // The control sits in the scroll box and has the preferences.
   TKvoImage* image = f->Image();
   QVERIFY(image);
-  QCOMPARE(image->parentWidget()->parentWidget()->objectName(), QStringLiteral("ScrollBox1"));
+  QVERIFY(f->findChild<QWidget*>("ScrollBox1")->isAncestorOf(image));
   QCOMPARE(image->LineColor(), ImagePrefs.Color1);
   QCOMPARE(image->WandColor(), ImagePrefs.Color3);
   QCOMPARE(image->Opacity(), 128);
@@ -236,10 +236,10 @@ void TestImageForm::menuItems_data() {
   row("measurementsMnu", "hidenamesvaluesmnu", "Hide Names && Values", "", false);
   row("ViewMnu", "ZoomInMnu", "Zoom In", "Ctrl+=", false);
   row("ViewMnu", "zoomoutmnu", "Zoom Out", "Ctrl+-", false);
-  row("ViewMnu", "fitmnu", "Fit to Window", "", false);
+  row("ViewMnu", "fitmnu", "Fit to Window", "", true);
   row("ViewMnu", "grid1", "Measurements && Image", "Ctrl+G", false);
   row("ViewMnu", "lutMnu", "Color Balance Panel", "Ctrl+B", false);
-  row("ViewMnu", "VMmnu", "Measurements Panel", "Ctrl+L", false);
+  row("ViewMnu", "VMmnu", "Measurements Panel", "Ctrl+L", true);
   row("ViewMnu", "imageInfoMnu", "Image Information", "", false);
   row("WindowMnu", "MinimizeMnu", "Minimize", "Ctrl+M", true);
   row("HelpMnu", "MenuItem62", "Contents...", "", false);

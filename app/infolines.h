@@ -1,0 +1,15 @@
+// The lines of the information panel for one measurement.
+#pragma once
+
+#include "global.h"
+
+#include <QString>
+#include <QStringList>
+
+// S followed by " pixels" when Conversion is exactly 1, else S.
+QString GetInfoValue(const QString& S, long double Conversion);
+
+// The details of M, one string per line. Lengths and areas are scaled by
+// Conversion and carry the pixel unit when it is exactly 1; CountersInSeries
+// is the number of counters of a counter's series.
+QStringList GetInfoLines(const Tmeasurement& M, long double Conversion, int CountersInSeries);

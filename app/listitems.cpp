@@ -1,0 +1,107 @@
+#include "listitems.h"
+
+#include "colortext.h"
+#include "imautil.h"
+#include "messages.h"
+
+#include <array>
+#include <unordered_map>
+
+namespace {
+
+QString AreaText(long double Area) { return R_A + GetStrNumber(Area); }
+
+QString ValueText(const Tmeasurement& M, long double C) {
+  switch (M.kind) {
+    case mkLine:
+      return R_L + GetStrNumber(M.measure * C);
+    case mkAngle:
+      return GetStrNumber(M.measure) + R_DEGREE;
+    case mkPolygon:
+    case mkFreeForm: {
+      QString s = R_L + GetStrNumber(M.measure * C);
+      if (M.measure2 != 0) s += u'#' + AreaText(M.measure2 * C * C);
+      return s;
+    }
+    case mkEllipse:
+      return R_PERI + GetStrNumber(M.measure * C) + u'#' + AreaText(M.measure2 * C * C);
+    case mkArc:
+      return R_RADIUS + GetStrNumber(M.radius * C) + u'#' + R_ANGLE2 + GetStrNumber(M.angle);
+    case mkMagicWand:
+    case mkBrush:
+      return AreaText(M.measure * C * C);
+    case mkCounter:
+      return R_X + QString::number(M.x1) + R_Y + QString::number(M.y1);
+    default:
+      return {};
+  }
+}
+
+QString NameWord(std::int32_t Kind) {
+  switch (Kind) {
+    case mkLine: return R_LINE;
+    case mkAngle: return R_ANGLE;
+    case mkPolygon: return R_POL;
+    case mkEllipse: return R_ELI;
+    case mkFreeForm: return R_FREEFORM;
+    case mkArc: return R_ARC;
+    case mkMagicWand: return R_WAND;
+    case mkBrush: return R_BRUSH;
+    case mkCounter: return R_COUNTER;
+    default: return {};
+  }
+}
+
+}  // namespace
+
+bool HasListFields(std::int32_t Kind) {
+  return (Kind >= mkLine && Kind <= mkPolygon) || (Kind >= mkEllipse && Kind <= mkBrush);
+}
+
+QString ListItemText(const Tmeasurement& M, int Number, long double Conversion) {
+  QString s = M.show ? QStringLiteral("S") : QStringLiteral("H");
+  if (!HasListFields(M.kind)) return s;
+  s += NameWord(M.kind) + QString::number(Number) + u'#' + ValueText(M, Conversion) + u'#' +
+       ColorToString(M.color);
+  return s;
+}
+
+std::vector<TListItem> BuildListItems(const std::vector<Tmeasurement>& List, std::uint8_t Numbering,
+                                      long double Conversion) {
+  std::vector<TListItem> items;
+  items.reserve(List.size());
+  std::array<int, mkBrush + 1> byKind{};
+  byKind.fill(1);
+  int running = 1;
+  // Counters seen so far per series: one pass numbers them all.
+  std::unordered_map<std::int32_t, int> series;
+  for (const Tmeasurement& m : List) {
+    int number = 0;
+    if (m.kind == mkCounter) {
+      number = ++series[m.x2];
+    } else if (m.kind >= 0 && m.kind <= mkBrush) {
+      auto& n = byKind[static_cast<std::size_t>(m.kind)];
+      if (Numbering == 1) n = running;
+      number = n++;
+    }
+    ++running;
+    items.push_back({ListItemText(m, number, Conversion), m.kind, m.kind == mkCounter ? m.x2 : 0});
+  }
+  return items;
+}
+
+TParsedListItem ParseListItem(const QString& Text) {
+  TParsedListItem p;
+  p.Visible = Text.startsWith(u'S');
+  const qsizetype first = Text.indexOf(u'#');
+  if (first < 0) return p;
+  const qsizetype last = Text.lastIndexOf(u'#');
+  p.HasFields = true;
+  p.Name = Text.mid(1, first - 1);
+  p.ColorText = Text.mid(last + 1);
+  if (last > first) {
+    p.Value = Text.mid(first + 1, last - first - 1);
+    p.Value.remove(u'#');
+  }
+  return p;
+}

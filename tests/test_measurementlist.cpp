@@ -1,0 +1,730 @@
+// The measurement list and the information panel: item texts and their
+// numbering, information lines, and the list driven in a real window.
+#include "brushfile.h"
+#include "imageform.h"
+#include "infolines.h"
+#include "kvoimage.h"
+#include "listitems.h"
+#include "mainform.h"
+#include "settings.h"
+#include "testsupport.h"
+#include "toolpictures.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QScopeGuard>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+#include <clocale>
+#include <cstdlib>
+
+using TList = std::vector<Tmeasurement>;
+Q_DECLARE_METATYPE(Tmeasurement)
+Q_DECLARE_METATYPE(TList)
+
+namespace {
+
+constexpr TColor clBlack = 0x000000, clRed = 0x0000FF, clGreen = 0x008000, clBlue = 0xFF0000;
+
+Tmeasurement Line(long double Length, bool Show = true, TColor Color = clBlack) {
+  Tmeasurement m;
+  m.kind = mkLine;
+  m.measure = Length;
+  m.show = Show;
+  m.color = Color;
+  return m;
+}
+
+Tmeasurement Shape(int Kind, long double Measure, long double Measure2, bool Show = true, TColor Color = clBlack) {
+  Tmeasurement m;
+  m.kind = Kind;
+  m.measure = Measure;
+  m.measure2 = Measure2;
+  m.show = Show;
+  m.color = Color;
+  return m;
+}
+
+Tmeasurement Counter(int X, int Y, int Series, bool Show = true) {
+  Tmeasurement m;
+  m.kind = mkCounter;
+  m.x1 = X;
+  m.y1 = Y;
+  m.x2 = Series;
+  m.show = Show;
+  return m;
+}
+
+Tmeasurement Ellipse(int X1, int Y1, int X2, int Y2, long double Rotation = 0) {
+  Tmeasurement m;
+  m.kind = mkEllipse;
+  m.x1 = X1;
+  m.y1 = Y1;
+  m.x2 = X2;
+  m.y2 = Y2;
+  m.measure = 28.274;
+  m.measure2 = 63.617;
+  m.center = QPoint((X1 + X2) / 2, (Y1 + Y2) / 2);
+  m.rotation = Rotation;
+  return m;
+}
+
+Tmeasurement Arc() {
+  Tmeasurement m;
+  m.kind = mkArc;
+  m.radius = 10;
+  m.angle = 270;
+  m.measure = 47.124;
+  m.measure2 = 235.619;
+  m.center = QPoint(10, 10);
+  return m;
+}
+
+QAction* Act(QWidget* Form, const char* Name) { return Form->findChild<QAction*>(QLatin1String(Name)); }
+
+// Every field of two records, for "nothing was written back".
+bool SameRecord(const Tmeasurement& A, const Tmeasurement& B) {
+  return A.x1 == B.x1 && A.y1 == B.y1 && A.x2 == B.x2 && A.y2 == B.y2 && A.x3 == B.x3 && A.y3 == B.y3 &&
+         A.color == B.color && A.linewidth == B.linewidth && A.kind == B.kind && A.show == B.show &&
+         A.measure == B.measure && A.measure2 == B.measure2 && A.radius == B.radius && A.angle == B.angle &&
+         A.center == B.center && A.data == B.data && A.options == B.options && A.rotation == B.rotation;
+}
+
+}  // namespace
+
+class TestMeasurementList : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void cleanupTestCase();
+  void init();
+  void cleanup();
+
+  // Plain functions.
+  void itemTexts_data();
+  void itemTexts();
+  void numbering_data();
+  void numbering();
+  void parseItems_data();
+  void parseItems();
+  void infoLines_data();
+  void infoLines();
+  void rotationUsesPointInAnyLocale();
+
+  // The window.
+  void listFollowsControl();
+  void openedFileIsListed();
+  void clickSelectsAndShowsInformation();
+  void severalSelectedClearSelectionAndMemo();
+  void keyboardAndRepeatedClicksSelect();
+  void wandOpensItsBarAndWritesNothingBack();
+  void shrunkBrushOpensItsBarExpanded();
+  void itemsAreDrawnFromTheirTexts();
+  void measurementsPanelToggles();
+  void menuStates();
+
+ private:
+  // A shown window with its panel open and a picture of W x H.
+  TImageForm* Window(int W = 200, int H = 150);
+  QAbstractItemView* List(TImageForm* F) { return F->findChild<QAbstractItemView*>("ML"); }
+  QPlainTextEdit* Memo(TImageForm* F) { return F->findChild<QPlainTextEdit*>("infoMemo"); }
+  void Click(TImageForm* F, int Row, Qt::KeyboardModifiers Mods = Qt::NoModifier);
+
+  std::unique_ptr<QTemporaryDir> FDir;
+  TMainForm* FMain = nullptr;
+};
+
+void TestMeasurementList::initTestCase() {
+  FDir = std::make_unique<QTemporaryDir>();
+  QVERIFY(FDir->isValid());
+  SetProgramArguments({QStringLiteral("kalvoroim"), FDir->filePath(QStringLiteral("kalvoroim.cfg"))});
+}
+
+void TestMeasurementList::cleanupTestCase() { FDir.reset(); }
+
+void TestMeasurementList::init() {
+  ImagePrefs = TImagePrefs{};
+  FMain = new TMainForm();
+  ImagePrefs.Width = 700;
+  ImagePrefs.Height = 500;
+  ShowRightPane = false;
+  TImageForm::SetTerminateHandler([] {});
+}
+
+void TestMeasurementList::cleanup() {
+  delete FMain;
+  FMain = nullptr;
+  TImageForm::SetTerminateHandler({});
+  ImagePrefs = TImagePrefs{};
+}
+
+TImageForm* TestMeasurementList::Window(int W, int H) {
+  FMain->FormShow();
+  TImageForm* f = TImageForm::DocumentWindows().constFirst();
+  f->Image()->SetPicture(SolidImage(W, H, 0xFF808080));
+  f->Image()->SetLoaded(true);
+  f->VMmnuClick();
+  if (!QTest::qWaitForWindowExposed(f)) return nullptr;
+  return f;
+}
+
+void TestMeasurementList::Click(TImageForm* F, int Row, Qt::KeyboardModifiers Mods) {
+  QAbstractItemView* ml = List(F);
+  const QRect r = ml->visualRect(ml->model()->index(Row, 0));
+  QTest::mouseClick(ml->viewport(), Qt::LeftButton, Mods, r.center());
+}
+
+// ---- plain functions ---------------------------------------------------------------------
+
+void TestMeasurementList::itemTexts_data() {
+  QTest::addColumn<Tmeasurement>("m");
+  QTest::addColumn<int>("number");
+  QTest::addColumn<QString>("conversion");
+  QTest::addColumn<QString>("expected");
+  const auto row = [](const char* name, Tmeasurement m, int n, const char* c, const char* e) {
+    QTest::newRow(name) << m << n << QString::fromLatin1(c) << QString::fromUtf8(e);
+  };
+  row("line", Line(152.4), 1, "1", "SLine 1#Length: 152.4#clBlack");
+  row("hidden closed polygon", Shape(mkPolygon, 410, 9632, false, clRed), 2, "1",
+      "HPolygon 2#Length: 410# Area: 9632#clRed");
+  row("open polygon", Shape(mkPolygon, 410, 0), 1, "1", "SPolygon 1#Length: 410#clBlack");
+  row("free form", Shape(mkFreeForm, 33.333, 12, true, clGreen), 4, "1",
+      "SFree Form: 4#Length: 33.33# Area: 12#clGreen");
+  row("angle not scaled", Shape(mkAngle, 45.5, 0), 1, "2", "SAngle 1#45.5°#clBlack");
+  row("ellipse", Ellipse(10, 10, 18, 28), 1, "1", "SEllipse 1#Perimeter: 28.27# Area: 63.62#clBlack");
+  row("arc", Arc(), 3, "2", "SArc 3#Radius: 20# Angle: 270#clBlack");
+  row("wand", Shape(mkMagicWand, 500, 0, true, clBlue), 1, "2", "SM.Wand 1# Area: 2000#clBlue");
+  row("brush", Shape(mkBrush, 500, 0, false, 0x123456), 2, "1", "HSelection 2# Area: 500#$00123456");
+  row("counter", Counter(120, 48, 1), 3, "3", "SCounter 3#X: 120 Y: 48#clBlack");
+  row("scaled line", Line(100), 1, "0.5", "SLine 1#Length: 50#clBlack");
+  row("unknown kind", Shape(mkSelect, 1, 1), 1, "1", "S");
+  row("unknown hidden", Shape(42, 1, 1, false), 1, "1", "H");
+}
+
+void TestMeasurementList::itemTexts() {
+  QFETCH(Tmeasurement, m);
+  QFETCH(int, number);
+  QFETCH(QString, conversion);
+  QFETCH(QString, expected);
+  QCOMPARE(ListItemText(m, number, std::strtold(conversion.toLatin1().constData(), nullptr)), expected);
+}
+
+void TestMeasurementList::numbering_data() {
+  QTest::addColumn<TList>("list");
+  QTest::addColumn<int>("numbering");
+  QTest::addColumn<QStringList>("names");
+  const TList mixed{Line(1), Counter(5, 5, 1), Line(2)};
+  QTest::newRow("continuous, counter second") << mixed << 1 << QStringList{"Line 1", "Counter 1", "Line 3"};
+  QTest::newRow("by tool, counter second") << mixed << 0 << QStringList{"Line 1", "Counter 1", "Line 2"};
+  const TList hidden{Line(1), Line(2, false), Shape(mkAngle, 3, 0, false), Line(3), Shape(mkAngle, 4, 0)};
+  QTest::newRow("by tool, hidden keep numbers")
+      << hidden << 0 << QStringList{"Line 1", "Line 2", "Angle 1", "Line 3", "Angle 2"};
+  QTest::newRow("continuous, hidden keep numbers")
+      << hidden << 1 << QStringList{"Line 1", "Line 2", "Angle 3", "Line 4", "Angle 5"};
+  // Counters count within their series; other kinds on their own, polygons
+  // apart from free forms and wands apart from brushes.
+  const TList series{Counter(0, 0, 1), Counter(0, 0, 2), Shape(mkPolygon, 1, 0), Counter(0, 0, 1, false),
+                     Shape(mkFreeForm, 1, 0), Counter(0, 0, 2), Shape(mkMagicWand, 1, 0), Shape(mkBrush, 1, 0),
+                     Counter(0, 0, 1), Shape(mkPolygon, 1, 0)};
+  QTest::newRow("by tool, series")
+      << series << 0
+      << QStringList{"Counter 1", "Counter 1", "Polygon 1", "Counter 2", "Free Form: 1",
+                     "Counter 2", "M.Wand 1",  "Selection 1", "Counter 3", "Polygon 2"};
+  QTest::newRow("continuous, series")
+      << series << 1
+      << QStringList{"Counter 1", "Counter 1", "Polygon 3", "Counter 2", "Free Form: 5",
+                     "Counter 2", "M.Wand 7",  "Selection 8", "Counter 3", "Polygon 10"};
+  // An unknown kind still takes a place in the running number.
+  QTest::newRow("continuous, unknown kind") << TList{Shape(42, 0, 0), Line(1)} << 1 << QStringList{"", "Line 2"};
+}
+
+void TestMeasurementList::numbering() {
+  QFETCH(TList, list);
+  QFETCH(int, numbering);
+  QFETCH(QStringList, names);
+  const std::vector<TListItem> items = BuildListItems(list, static_cast<std::uint8_t>(numbering), 1.0L);
+  QStringList got;
+  for (const TListItem& i : items) got << ParseListItem(i.Text).Name;
+  QCOMPARE(got, names);
+  // Each item carries its kind, and a counter its series.
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    QCOMPARE(items[i].Kind, list[i].kind);
+    QCOMPARE(items[i].Series, list[i].kind == mkCounter ? list[i].x2 : 0);
+  }
+}
+
+void TestMeasurementList::parseItems_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<bool>("visible");
+  QTest::addColumn<bool>("fields");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("value");
+  QTest::addColumn<QString>("color");
+  QTest::newRow("line") << "SLine 1#Length: 152.4#clBlack" << true << true << "Line 1" << "Length: 152.4"
+                        << "clBlack";
+  QTest::newRow("closed polygon") << "HPolygon 2#Length: 410# Area: 9632#clRed" << false << true << "Polygon 2"
+                                  << "Length: 410 Area: 9632" << "clRed";
+  QTest::newRow("letter alone") << "S" << true << false << "" << "" << "";
+  QTest::newRow("hidden letter alone") << "H" << false << false << "" << "" << "";
+}
+
+void TestMeasurementList::parseItems() {
+  QFETCH(QString, text);
+  const TParsedListItem p = ParseListItem(text);
+  QTEST(p.Visible, "visible");
+  QTEST(p.HasFields, "fields");
+  QTEST(p.Name, "name");
+  QTEST(p.Value, "value");
+  QTEST(p.ColorText, "color");
+}
+
+void TestMeasurementList::infoLines_data() {
+  QTest::addColumn<Tmeasurement>("m");
+  QTest::addColumn<QString>("conversion");
+  QTest::addColumn<int>("counters");
+  QTest::addColumn<QStringList>("lines");
+  const auto row = [](const char* name, Tmeasurement m, const char* c, QStringList lines, int counters = 0) {
+    QTest::newRow(name) << m << QString::fromLatin1(c) << counters << lines;
+  };
+  // Exactly 1 gives the unit; anything else, however close, gives none.
+  row("line, factor 1", Line(152.4), "1", {"Length: 152.4 pixels"});
+  row("line, factor near 1", Line(152.4), "1.0000001", {"Length: 152.4"});
+  row("angle never has a unit", Shape(mkAngle, 45, 0), "1", {"Angle 45°"});
+  row("closed polygon", Shape(mkPolygon, 410, 9632), "1", {"Length: 410 pixels", "Area: 9632 pixels"});
+  row("closed polygon scaled", Shape(mkPolygon, 410, 9632), "2", {"Length: 820", "Area: 38528"});
+  row("open polygon", Shape(mkPolygon, 410, 0), "1", {"Length: 410 pixels"});
+  row("closed free form", Shape(mkFreeForm, 20, 25), "1", {"Length: 20 pixels", "Area: 25 pixels"});
+  row("ellipse 9 x 9", Ellipse(10, 10, 18, 18), "1",
+      {"Perimeter: 28.27 pixels", "Area: 63.62 pixels", "Radius: 5 pixels", "Center X: 14 Center Y: 14"});
+  row("ellipse 9 x 19", Ellipse(10, 10, 18, 28), "1",
+      {"Perimeter: 28.27 pixels", "Area: 63.62 pixels", "MajorRadius: 10 pixels", "Minor Radius: 5 pixels",
+       "Rotation: 0.0°", "Center X: 14 Center Y: 19"});
+  row("ellipse reversed, rotated, scaled", Ellipse(28, 18, 10, 10, 12.25), "2",
+      {"Perimeter: 56.55", "Area: 254.47", "MajorRadius: 20", "Minor Radius: 10", "Rotation: 12.2°",
+       "Center X: 38 Center Y: 28"});
+  row("arc", Arc(), "1",
+      {"Radius: 10 pixels", "Angle:270°", "Perimeter: 47.12 pixels", "Area:235.62 pixels",
+       "Center X: 10 Center Y: 10"});
+  row("wand", Shape(mkMagicWand, 500, 0), "1", {" Area: 500 pixels"});
+  row("brush scaled", Shape(mkBrush, 500, 0), "0.5", {" Area: 125"});
+  row("counter", Counter(120, 48, 2), "2", {"X: 120 Y: 48", "# Counters: 3 Series: 2"}, 3);
+  row("unknown kind", Shape(mkPan, 1, 1), "1", {});
+}
+
+void TestMeasurementList::infoLines() {
+  QFETCH(Tmeasurement, m);
+  QFETCH(QString, conversion);
+  QFETCH(int, counters);
+  QFETCH(QStringList, lines);
+  QCOMPARE(GetInfoLines(m, std::strtold(conversion.toLatin1().constData(), nullptr), counters), lines);
+}
+
+void TestMeasurementList::rotationUsesPointInAnyLocale() {
+  const QByteArray before = std::setlocale(LC_NUMERIC, nullptr);
+  const auto restore = qScopeGuard([&] { std::setlocale(LC_NUMERIC, before.constData()); });
+  bool comma = false;
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8"})
+    if (std::setlocale(LC_NUMERIC, name) && QByteArray(std::localeconv()->decimal_point) == ",") {
+      comma = true;
+      break;
+    }
+  if (!comma) QSKIP("no locale with a decimal comma is installed");
+  const QStringList lines = GetInfoLines(Ellipse(0, 0, 10, 30, 12.5), 1.5L, 0);
+  QCOMPARE(lines.at(4), QStringLiteral("Rotation: 12.5°"));
+  QCOMPARE(lines.at(0), QStringLiteral("Perimeter: 42.41"));
+}
+
+// ---- the window ------------------------------------------------------------------------------
+
+void TestMeasurementList::listFollowsControl() {
+  TImageForm* f = Window();
+  QVERIFY(f);
+  QAbstractItemView* ml = List(f);
+  TKvoImage* c = f->Image();
+  for (int i = 0; i < 60; ++i) c->AddMeasurement(i % 4 == 1 ? Counter(i, i, 1) : Line(i + 0.5));
+  c->AddMeasurement(Shape(mkPolygon, 410, 9632, false, clRed));
+  f->refreshML();
+  QCOMPARE(ml->model()->rowCount(), 61);
+  QCOMPARE(ml->model()->index(0, 0).data().toString(), QStringLiteral("SLine 1#Length: 0.5#clBlack"));
+  QCOMPARE(ml->model()->index(1, 0).data().toString(), QStringLiteral("SCounter 1#X: 1 Y: 1#clBlack"));
+  QCOMPARE(ml->model()->index(60, 0).data().toString(),
+           QStringLiteral("HPolygon 1#Length: 410# Area: 9632#clRed"));
+  QCOMPARE(ml->sizeHintForRow(0), 37);
+
+  // A rebuild selects nothing and shows the control's selection on top.
+  Click(f, 2);
+  QCOMPARE(f->MLItemIndex(), 2);
+  c->SetSelection(30);
+  f->refreshML();
+  QVERIFY(ml->selectionModel()->selectedRows().isEmpty());
+  QCOMPARE(f->MLItemIndex(), -1);
+  QCOMPARE(ml->indexAt(QPoint(5, 2)).row(), 30);
+
+  // Without a picture the control lists nothing; a click there does nothing.
+  c->SetPicture(QImage());
+  f->refreshML();
+  QCOMPARE(ml->model()->rowCount(), 0);
+  c->SetSelection(3);
+  f->MLClick();
+  QCOMPARE(c->Selection(), 3);
+  f->GetMeasurementInfo(0);
+  QVERIFY(Memo(f)->toPlainText().isEmpty());
+}
+
+void TestMeasurementList::openedFileIsListed() {
+  // A picture with its measurements file beside it, as Open finds it.
+  const QString file = FDir->filePath(QStringLiteral("listed.png"));
+  QVERIFY(SolidImage(60, 40).save(file));
+  {
+    TKvoImage writer;
+    QVERIFY(writer.LoadImage(file));
+    writer.AddMeasurement(Line(152.4));
+    writer.AddMeasurement(Counter(5, 6, 1));
+    QVERIFY(writer.SaveMeasurements(false));
+  }
+  FMain->FormShow();
+  TImageForm* f = TImageForm::DocumentWindows().constFirst()->newImageForm(false, file);
+  QAbstractItemView* ml = List(f);
+  QCOMPARE(ml->model()->rowCount(), 2);
+  QCOMPARE(ml->model()->index(0, 0).data().toString(), QStringLiteral("SLine 1#Length: 152.4#clBlack"));
+  QCOMPARE(ml->model()->index(1, 0).data().toString(), QStringLiteral("SCounter 1#X: 5 Y: 6#clBlack"));
+}
+
+void TestMeasurementList::clickSelectsAndShowsInformation() {
+  TImageForm* f = Window();
+  QVERIFY(f);
+  TKvoImage* c = f->Image();
+  c->AddMeasurement(Line(152.4));
+  c->AddMeasurement(Ellipse(10, 10, 18, 28));
+  c->AddMeasurement(Counter(3, 4, 1));
+  f->refreshML();
+  // A line tool under way is dropped: the list makes the selection tool active.
+  TMeasurementStatus drawing;
+  drawing.Tool = mkLine;
+  drawing.Drawing = 1;
+  c->SaveMStatus(drawing);
+
+  Click(f, 1);
+  QCOMPARE(c->Selection(), 1);
+  QCOMPARE(Memo(f)->toPlainText(),
+           QStringLiteral("Perimeter: 28.27 pixels\nArea: 63.62 pixels\nMajorRadius: 10 pixels\n"
+                          "Minor Radius: 5 pixels\nRotation: 0.0°\nCenter X: 14 Center Y: 19"));
+  auto* panel = f->findChild<QWidget*>("infoPanel");
+  auto* conv = f->findChild<QWidget*>("convpanel");
+  QCOMPARE(panel->height(), conv->height() + 8 + 16 * 6);
+  TMeasurementStatus s;
+  c->ReadMStatus(s);
+  QCOMPARE(s.Tool, static_cast<int>(mkSelect));
+  QCOMPARE(s.Drawing, 0);
+
+  Click(f, 2);
+  QCOMPARE(c->Selection(), 2);
+  QCOMPARE(Memo(f)->toPlainText(), QStringLiteral("X: 3 Y: 4\n# Counters: 1 Series: 1"));
+  QCOMPARE(panel->height(), conv->height() + 8 + 16 * 2);
+
+  // An index outside the list empties the memo and keeps the height.
+  f->GetMeasurementInfo(3);
+  QVERIFY(Memo(f)->toPlainText().isEmpty());
+  QCOMPARE(panel->height(), conv->height() + 8 + 16 * 2);
+}
+
+void TestMeasurementList::severalSelectedClearSelectionAndMemo() {
+  TImageForm* f = Window();
+  QVERIFY(f);
+  TKvoImage* c = f->Image();
+  for (int i = 0; i < 5; ++i) c->AddMeasurement(Line(i + 1));
+  f->refreshML();
+  Click(f, 1);
+  QCOMPARE(c->Selection(), 1);
+  QVERIFY(!Memo(f)->toPlainText().isEmpty());
+
+  Click(f, 3, Qt::ControlModifier);
+  QCOMPARE(c->Selection(), -1);
+  QVERIFY(Memo(f)->toPlainText().isEmpty());
+  QCOMPARE(List(f)->selectionModel()->selectedRows().size(), 2);
+
+  // Ctrl-click away one of two: the one left is the selected measurement,
+  // though the view's current row is the one just clicked.
+  Click(f, 1, Qt::ControlModifier);
+  QCOMPARE(List(f)->currentIndex().row(), 1);
+  QCOMPARE(c->Selection(), 3);
+  QCOMPARE(f->MLItemIndex(), 3);
+  QCOMPARE(Memo(f)->toPlainText(), QStringLiteral("Length: 4 pixels"));
+
+  Click(f, 0, Qt::ShiftModifier);
+  QVERIFY(List(f)->selectionModel()->selectedRows().size() >= 2);
+  QCOMPARE(c->Selection(), -1);
+  QVERIFY(Memo(f)->toPlainText().isEmpty());
+
+  // Selecting by code runs nothing.
+  c->SetSelection(-1);
+  f->SetMLItemIndex(4);
+  QCOMPARE(List(f)->selectionModel()->selectedRows().size(), 1);
+  QCOMPARE(f->MLItemIndex(), 4);
+  QCOMPARE(c->Selection(), -1);
+}
+
+void TestMeasurementList::keyboardAndRepeatedClicksSelect() {
+  TImageForm* f = Window();
+  QVERIFY(f);
+  TKvoImage* c = f->Image();
+  for (int i = 0; i < 3; ++i) c->AddMeasurement(Line(i + 1));
+  f->refreshML();
+  Click(f, 0);
+  QCOMPARE(c->Selection(), 0);
+  QTest::keyClick(List(f), Qt::Key_Down);
+  QCOMPARE(c->Selection(), 1);
+  QCOMPARE(Memo(f)->toPlainText(), QStringLiteral("Length: 2 pixels"));
+
+  // The control loses its selection elsewhere; a click on the item still
+  // highlighted selects it again.
+  c->SetSelection(-1);
+  Memo(f)->clear();
+  Click(f, 1);
+  QCOMPARE(c->Selection(), 1);
+  QCOMPARE(Memo(f)->toPlainText(), QStringLiteral("Length: 2 pixels"));
+}
+
+void TestMeasurementList::wandOpensItsBarAndWritesNothingBack() {
+  TImageForm* f = Window();
+  QVERIFY(f);
+  TKvoImage* c = f->Image();
+  c->SetOpacity(128);
+  c->SetWandColor(clRed);
+  c->AddMeasurement(Line(3));
+  Tmeasurement wand = Shape(mkMagicWand, 321, 0, true, clGreen);
+  wand.x1 = 5;
+  wand.y1 = 6;
+  wand.x2 = 77;  // tolerance
+  wand.options = 1;  // inverse
+  wand.linewidth = 99;  // opacity
+  wand.y2 = c->AddMask(BlankMask(200, 150));
+  c->AddMeasurement(wand);
+  f->refreshML();
+  auto* mwpanel = f->findChild<QWidget*>("mwpanel");
+  QVERIFY(mwpanel->isHidden());
+
+  Click(f, 1);
+  QVERIFY(!mwpanel->isHidden());
+  QVERIFY(f->findChild<QWidget*>("brushselpanel")->isHidden());
+  QCOMPARE(f->findChild<QScrollBar*>("tolerance")->value(), 77);
+  QCOMPARE(f->findChild<QLineEdit*>("mwbox")->text(), QStringLiteral("77"));
+  QVERIFY(f->findChild<QToolButton*>("invert")->isChecked());
+  QCOMPARE(f->findChild<QWidget*>("colsel")->property("color").toUInt(), clGreen);
+  QCOMPARE(f->findChild<QScrollBar*>("opacityw")->value(), 99);
+  QCOMPARE(Memo(f)->toPlainText(), QStringLiteral(" Area: 321 pixels"));
+  // Nothing went back into the wand or the control.
+  Tmeasurement now;
+  QVERIFY(c->GetMeasurement(now, 1));
+  QVERIFY(SameRecord(now, wand));
+  QCOMPARE(c->Opacity(), 128);
+  QCOMPARE(c->WandColor(), clRed);
+
+  // Another kind closes the bar again.
+  Click(f, 0);
+  QVERIFY(mwpanel->isHidden());
+}
+
+void TestMeasurementList::shrunkBrushOpensItsBarExpanded() {
+  TImageForm* f = Window();
+  QVERIFY(f);
+  TKvoImage* c = f->Image();
+  c->SetWandColor(clRed);
+  c->SetOpacity(140);
+  c->AddMeasurement(Line(3));
+  const int b = c->AddBrush(50, 50);
+  c->EditBrush(50, 50, b, 9, false, false);
+  c->MeasureSelection(b);
+  c->ShrinkBrush(b);
+  Tmeasurement brush;
+  QVERIFY(c->GetMeasurement(brush, b));
+  QCOMPARE(brush.options, 0);
+  c->SetWandColor(clBlue);
+  c->SetOpacity(60);
+  f->refreshML();
+
+  Click(f, b);
+  QVERIFY(!f->findChild<QWidget*>("brushselpanel")->isHidden());
+  QVERIFY(f->findChild<QWidget*>("mwpanel")->isHidden());
+  QCOMPARE(f->findChild<QWidget*>("colsel1")->property("color").toUInt(), clRed);
+  QCOMPARE(f->findChild<QScrollBar*>("opacityb")->value(), 140);
+  QCOMPARE(c->WandColor(), clRed);
+  QCOMPARE(c->Opacity(), 60);
+  // Expanded to the picture's size, its pixels and every other field kept.
+  Tmeasurement now;
+  QVERIFY(c->GetMeasurement(now, b));
+  QCOMPARE(now.options, 1);
+  QCOMPARE(c->MaskAt(now.y2)->size(), QSize(200, 150));
+  QCOMPARE(CountSelected(*c->MaskAt(now.y2)), static_cast<int>(brush.measure));
+  now.options = brush.options;
+  now.x3 = brush.x3;
+  now.y3 = brush.y3;
+  QVERIFY(SameRecord(now, brush));
+  // The brush tool is the active one.
+  TMeasurementStatus s;
+  c->ReadMStatus(s);
+  QCOMPARE(s.Tool, static_cast<int>(mkBrush));
+  QCOMPARE(c->cursor().shape(), ScreenCursor(cnCross).shape());
+  QImage down;
+  FMain->getTButtonDownImage(mkBrush - 1, down);
+  QCOMPARE(f->findChild<QToolButton*>("T11")->icon().pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32),
+           down.convertToFormat(QImage::Format_ARGB32));
+}
+
+void TestMeasurementList::itemsAreDrawnFromTheirTexts() {
+  TImageForm* f = Window();
+  QVERIFY(f);
+  TKvoImage* c = f->Image();
+  c->AddMeasurement(Line(152.4, true, clRed));
+  c->AddMeasurement(Line(7, false, clGreen));
+  c->AddMeasurement(Shape(42, 1, 1));  // a kind the program never makes
+  c->AddMeasurement(Counter(1, 2, 2));
+  f->refreshML();
+  Click(f, 3);
+  QAbstractItemView* ml = List(f);
+  const QImage shot = ml->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QRgb back = qRgb(0x37, 0x37, 0x37);
+  const QImage check = DrawCheckMark();
+  const auto rect = [&](int row) { return ml->visualRect(ml->model()->index(row, 0)); };
+  // Pixels of a box of the item that differ from Color.
+  const auto differing = [&](int row, QRect box, QRgb color) {
+    int n = 0;
+    const QRect r = box.translated(rect(row).topLeft());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x)
+        if (shot.pixel(x, y) != color) ++n;
+    return n;
+  };
+  const auto brightest = [&](int row, QRect box) {
+    int best = 0;
+    const QRect r = box.translated(rect(row).topLeft());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) best = std::max(best, qGray(shot.pixel(x, y)));
+    return best;
+  };
+  const QRect swatch(4, 4, 15, 15), mark(25, 4, 12, 12), name(45, 4, 100, 16), value(2, 20, 120, 16);
+  QCOMPARE(rect(0).height(), 37);
+  // The swatch in the item's colour, the check mark for a shown item only.
+  QCOMPARE(differing(0, swatch, qRgb(255, 0, 0)), 0);
+  QCOMPARE(differing(1, swatch, qRgb(0, 128, 0)), 0);
+  QVERIFY(differing(0, mark, back) > 0);
+  QCOMPARE(differing(1, mark, back), 0);
+  // White text on the list's grey.
+  QVERIFY(brightest(0, name) > 200);
+  QVERIFY(brightest(0, value) > 200);
+  QCOMPARE(differing(0, QRect(130, 4, 10, 30), back), 0);
+  // The unknown kind: its background and check mark, nothing else.
+  QCOMPARE(differing(2, QRect(0, 0, 25, 37), back), 0);
+  QVERIFY(differing(2, mark, back) > 0);
+  QCOMPARE(differing(2, QRect(40, 0, 100, 37), back), 0);
+  // The selected counter: black text on the highlight, series in its name.
+  const QRgb high = shot.pixel(rect(3).topLeft() + QPoint(1, 35));
+  QVERIFY(high != back);
+  QVERIFY(differing(3, name, high) > 0);
+  QVERIFY(brightest(3, QRect(45, 4, 100, 16)) <= qGray(high));
+  QCOMPARE(differing(3, swatch, qRgb(0, 0, 0)), 0);
+}
+
+void TestMeasurementList::measurementsPanelToggles() {
+  FMain->FormShow();
+  TImageForm* f = TImageForm::DocumentWindows().constFirst();
+  QVERIFY(QTest::qWaitForWindowActive(f));
+  auto* panel = f->findChild<QWidget*>("MLPanel");
+  QAction* vm = Act(f, "VMmnu");
+  auto* splitter = f->findChild<QSplitter*>("Splitter1");
+  QVERIFY(!panel->isVisible());
+  QVERIFY(!splitter->handle(1)->isVisible());
+  QTest::keyClick(f, Qt::Key_L, Qt::ControlModifier);
+  QVERIFY(panel->isVisible());
+  QTRY_VERIFY(splitter->handle(1)->isVisible());
+  QCOMPARE(panel->width(), 170);
+  emit f->findChild<QMenu*>("ViewMnu")->aboutToShow();
+  QVERIFY(vm->isChecked());
+  vm->trigger();
+  QVERIFY(!panel->isVisible());
+  QTRY_VERIFY(!splitter->handle(1)->isVisible());
+  emit f->findChild<QMenu*>("ViewMnu")->aboutToShow();
+  QVERIFY(!vm->isChecked());
+
+  // A window opens with the panel when the preference says so.
+  ShowRightPane = true;
+  TImageForm* g = f->newImageForm(false, QString());
+  QVERIFY(g->findChild<QWidget*>("MLPanel")->isVisible());
+  QVERIFY(Act(g, "VMmnu")->isChecked());
+}
+
+void TestMeasurementList::menuStates() {
+  FMain->FormShow();
+  TImageForm* f = TImageForm::DocumentWindows().constFirst();
+  TKvoImage* c = f->Image();
+  auto* edit = f->findChild<QMenu*>("EditMnu");
+  auto* meas = f->findChild<QMenu*>("measurementsMnu");
+  auto* view = f->findChild<QMenu*>("ViewMnu");
+  const auto open = [&] {
+    for (QMenu* m : {edit, meas, view}) emit m->aboutToShow();
+  };
+  const auto enabled = [&](const char* name) { return Act(f, name)->isEnabled(); };
+  const auto checked = [&](const char* name) { return Act(f, name)->isChecked(); };
+
+  // No picture: only the view commands that need none.
+  open();
+  QVERIFY(!enabled("ZoomInMnu") && !enabled("zoomoutmnu") && !enabled("lutMnu"));
+  QVERIFY(enabled("fitmnu") && enabled("VMmnu"));
+  QCOMPARE(Act(f, "UndoRedoMnu")->text(), QStringLiteral("Undo"));
+
+  // A picture with measurements and something to redo.
+  c->SetPicture(SolidImage(40, 30));
+  c->SetLoaded(true);
+  c->AddMeasurement(Line(4));
+  c->SetUndo();
+  c->AddMeasurement(Line(5));
+  c->ApplyUndo();
+  QVERIFY(c->CanRedo());
+  open();
+  QVERIFY(enabled("ZoomInMnu") && enabled("zoomoutmnu") && enabled("lutMnu"));
+  QCOMPARE(Act(f, "UndoRedoMnu")->text(), QStringLiteral("Redo"));
+  QCOMPARE(Act(f, "UndoRedoMnu")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+  QCOMPARE(Act(f, "copybtn")->text(), QStringLiteral("Copy Image"));
+  // Their rules allow them now, but items whose commands are still to come
+  // stay disabled.
+  for (const char* later : {"UndoRedoMnu", "copybtn", "pasteMnu", "ClearMnu", "applypref1", "selGroupMnu",
+                            "ConvFactorMnu", "setcounterseriesmnu", "showNamesMnu", "ShowValuesMnu",
+                            "hidenamesvaluesmnu", "grid1", "imageInfoMnu"})
+    QVERIFY2(!enabled(later), later);
+
+  // Check marks follow the control, whatever Qt toggled on a click.
+  const struct {
+    bool labels, values, names, vals, hide;
+  } marks[] = {{false, false, false, false, true},
+               {true, false, true, false, false},
+               {false, true, false, true, false},
+               {true, true, true, true, false}};
+  for (const auto& m : marks) {
+    c->SetShowLabels(m.labels);
+    c->SetShowValues(m.values);
+    Act(f, "showNamesMnu")->toggle();
+    open();
+    QCOMPARE(checked("showNamesMnu"), m.names);
+    QCOMPARE(checked("ShowValuesMnu"), m.vals);
+    QCOMPARE(checked("hidenamesvaluesmnu"), m.hide);
+  }
+
+  // Back to undo: caption and shortcut follow at the next opening, also
+  // before a shortcut is matched.
+  c->ApplyRedo();
+  QVERIFY(c->CanUndo() && !c->CanRedo());
+  QVERIFY(QTest::qWaitForWindowActive(f));
+  QTest::keyClick(f, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(Act(f, "UndoRedoMnu")->text(), QStringLiteral("Undo"));
+  QCOMPARE(Act(f, "UndoRedoMnu")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+}
+
+QTEST_MAIN(TestMeasurementList)
+#include "test_measurementlist.moc"
