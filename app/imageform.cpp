@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QTimer>
@@ -179,6 +180,8 @@ TImageForm::TImageForm(QWidget* Parent) : QMainWindow(Parent), ui(new Ui::TImage
     RefreshMenu(ui->WindowMnu);
     WindowMnuClick();
   });
+  POPM = new QMenu(this);
+  POPM->setObjectName(QStringLiteral("POPM"));
   // One part per concern, each in its own file.
   InitListPanel();
   InitZoomPanel();
@@ -532,6 +535,14 @@ void TImageForm::RefreshMenuStates() {
   for (QMenu* m : {ui->FileMnu, ui->EditMnu, ui->measurementsMnu, ui->ViewMnu, ui->WindowMnu,
                    ui->HelpMnu})
     RefreshMenu(m);
+}
+
+// ---- popup menu ---------------------------------------------------------------------------------
+
+bool TImageForm::OpenImagePopup(const QPoint& GlobalPos) {
+  if (!FImagePopup || POPM->actions().isEmpty()) return false;
+  POPM->popup(GlobalPos);
+  return true;
 }
 
 // ---- status line ----------------------------------------------------------------------------

@@ -148,6 +148,11 @@ class TImageForm : public QMainWindow {
   // Sizes the brush preview for a diameter in image pixels at the zoom.
   void setCircle(int Size);
 
+  // ---- the popup menu of the list and the image -----------------------------------
+  // Opens POPM at GlobalPos when the active tool has it (every tool but the
+  // brush); false when it was not opened.
+  bool OpenImagePopup(const QPoint& GlobalPos);
+
   // ---- mouse handlers ------------------------------------------------------------
 
   // ---- wand and brush tool bars ----------------------------------------------------
@@ -205,6 +210,9 @@ class TImageForm : public QMainWindow {
   // ---- tools (imageform_tools.cpp) ------------------------------------------------
   // The control's popup menu is attached (every tool but the brush).
   bool FImagePopup = true;
+  // The popup menu of the list and the control; its items come with the
+  // measurement commands.
+  QMenu* POPM = nullptr;
 
   // ---- wand and brush tool bars ------------------------------------------------------
 
