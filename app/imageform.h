@@ -160,6 +160,35 @@ class TImageForm : public QMainWindow {
   // ---- file commands -----------------------------------------------------------------
 
   // ---- measurement commands ------------------------------------------------------------
+  // (imageform_measure.cpp) They act on the items selected in the list.
+  // POPM is opening: shows Close Polygon / Close Free Form for exactly one
+  // open one, enables Edit unless only wands and brushes are selected.
+  void POPMPopup();
+  void polclosemnuClick();
+  void FFclosemnuClick();
+  // Its item stays hidden; acts only on an arc whose measure succeeds.
+  void invertArcMnuClick();
+  // Asks, then deletes every selected measurement in one undo step.
+  void deleteMnuClick();
+  // Inverts the visibility of every selected measurement; no undo.
+  void ShowMeasurementMnuClick();
+  // The edit dialog for the editable measurements of the selection; the
+  // undo snapshot is taken only when OK changes one of them.
+  void EditMeasurement();
+  // Asks, then removes every measurement; nothing to undo afterwards.
+  void ClearMnuClick();
+  void UndoRedoMnuClick();
+  // Selects the list items of the kinds checked in the dialog.
+  void selGroupMnuClick();
+  // Chooses the series of the counters drawn from now on.
+  void setcounterseriesmnuClick();
+  void showNamesMnuClick();
+  void ShowValuesMnuClick();
+  void hidenamesvaluesmnuClick();
+  // (imageform_convert.cpp) The image's and the default conversion factor,
+  // typed or derived from the selected line; a text that is not a number
+  // reopens the dialog.
+  void ConvFactorMnuClick();
 
   // ---- printing ---------------------------------------------------------------------------
 
@@ -219,6 +248,20 @@ class TImageForm : public QMainWindow {
   // ---- file commands ---------------------------------------------------------------------
 
   // ---- measurement commands ----------------------------------------------------------------
+  void InitMeasureCommands();
+  void InitConvFactor();  // imageform_convert.cpp
+  // The selected list items, in list order.
+  QList<int> SelectedMLItems() const;
+  // After an edit: saves the measurements file at once when autosave is on
+  // and the image has a file name.
+  void MeasureAutoSave();
+  // The popup menu's items.
+  QAction* EditMMnu = nullptr;
+  QAction* ShowMeasurementMnu = nullptr;
+  QAction* polclosemnu = nullptr;
+  QAction* FFclosemnu = nullptr;
+  QAction* invertArcMnu = nullptr;
+  QAction* MenuItem6 = nullptr;  // Delete
 
   // ---- printing -------------------------------------------------------------------------------
 

@@ -7,15 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-
-// One decimal, always with "." whatever the locale.
 QString OneDecimal(long double V) {
   char buf[64];
   const TCNumericScope cLocale;
   std::snprintf(buf, sizeof buf, "%.1Lf", V);
   return QString::fromLatin1(buf);
 }
+
+namespace {
 
 // " Area: " as a line of its own: the label without its blanks.
 QString AreaLabel() { return R_A.trimmed(); }

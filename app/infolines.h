@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+// V in fixed notation with one decimal, always with "." (a rotation).
+QString OneDecimal(long double V);
+
 // S followed by " pixels" when Conversion is exactly 1, else S.
 QString GetInfoValue(const QString& S, long double Conversion);
 

@@ -123,3 +123,17 @@ KVO_MSG(R_LG, "Gamma: ");
 KVO_MSG(R_CV, "CV: ");
 KVO_MSG(R_GCV, "  DCV: ");
 KVO_MSG(R_CPHINT, "CV = Conversion Factor   DCV = Default Conversion Factor");
+
+// Measurement commands and the conversion-factor dialogs
+KVO_MSG(R_DELETE_M1, "Do you want to Delete the selected Measurement?");
+KVO_MSG(R_DELETE_M, "Do you want to Delete the selected Measurements?");
+KVO_MSG(R_DELETE_MA, "Do you want to Delete all Measurements?\n(this function has no Undo)");
+KVO_MSG(R_SELECT1, "Select at least one measurement!");
+KVO_MSG(R_NOEDIT,
+        "The Magic Wand & Selection Brush Tools are edited using its toolbars, on the top of the image");
+KVO_MSG(R_NOSERIES, "There are no Counter Series in this image!");
+KVO_MSG(R_MMSELBRUSH, "Selection Brush Tool");
+KVO_MSG(R_SETC, "Set the Conversion Factor by entering the real length of the selected Line");
+KVO_MSG(R_CFFOR, "Conversion Factor for \"");
+KVO_MSG(R_CONVLINE, "The selected line is %s pixels long.\nEnter its equivalence in real world units:");
+KVO_MSG(R_WRONGNUMBER, "The number that you entered is invalid!");

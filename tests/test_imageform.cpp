@@ -229,11 +229,11 @@ void TestImageForm::menuItems_data() {
   row("EditMnu", "applypref1", "Apply Preferences", "", false);
   row("EditMnu", "PreferencesMnu", "Preferences...", "Ctrl+,", false);
   row("measurementsMnu", "selGroupMnu", "Select...", "", false);
-  row("measurementsMnu", "ConvFactorMnu", "Set Conversion Factor...", "", false);
+  row("measurementsMnu", "ConvFactorMnu", "Set Conversion Factor...", "", true);
   row("measurementsMnu", "setcounterseriesmnu", "Set Counter Series #...", "", false);
-  row("measurementsMnu", "showNamesMnu", "Show Names", "", false);
-  row("measurementsMnu", "ShowValuesMnu", "Show Values", "", false);
-  row("measurementsMnu", "hidenamesvaluesmnu", "Hide Names && Values", "", false);
+  row("measurementsMnu", "showNamesMnu", "Show Names", "", true);
+  row("measurementsMnu", "ShowValuesMnu", "Show Values", "", true);
+  row("measurementsMnu", "hidenamesvaluesmnu", "Hide Names && Values", "", true);
   row("ViewMnu", "ZoomInMnu", "Zoom In", "Ctrl+=", false);
   row("ViewMnu", "zoomoutmnu", "Zoom Out", "Ctrl+-", false);
   row("ViewMnu", "fitmnu", "Fit to Window", "", true);

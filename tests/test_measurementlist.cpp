@@ -694,9 +694,7 @@ void TestMeasurementList::menuStates() {
   QCOMPARE(Act(f, "copybtn")->text(), QStringLiteral("Copy Image"));
   // Their rules allow them now, but items whose commands are still to come
   // stay disabled.
-  for (const char* later : {"UndoRedoMnu", "copybtn", "pasteMnu", "ClearMnu", "applypref1", "selGroupMnu",
-                            "ConvFactorMnu", "setcounterseriesmnu", "showNamesMnu", "ShowValuesMnu",
-                            "hidenamesvaluesmnu", "grid1", "imageInfoMnu"})
+  for (const char* later : {"copybtn", "pasteMnu", "applypref1", "grid1", "imageInfoMnu"})
     QVERIFY2(!enabled(later), later);
 
   // Check marks follow the control, whatever Qt toggled on a click.
