@@ -18,7 +18,8 @@ void TImageForm::InitConvFactor() {
   HookEvents(ui->convpanel, [this](QEvent* Event) {
     if (Event->type() != QEvent::MouseButtonRelease) return false;
     const auto* e = static_cast<QMouseEvent*>(Event);
-    if (e->button() != Qt::LeftButton || !ui->convpanel->rect().contains(e->position().toPoint())) return false;
+    if (e->button() != Qt::LeftButton || !ui->convpanel->rect().contains(e->position().toPoint()))
+      return false;
     if (CommandAllowed(ui->ConvFactorMnu)) ConvFactorMnuClick();
     return true;
   });

@@ -34,7 +34,8 @@ void TImageForm::InitMeasureCommands() {
   };
   EditMMnu = item("EditMMnu", QStringLiteral("Edit"), &TImageForm::EditMeasurement);
   POPM->addSeparator();
-  ShowMeasurementMnu = item("ShowMeasurementMnu", QStringLiteral("Show/Hide"), &TImageForm::ShowMeasurementMnuClick);
+  ShowMeasurementMnu =
+      item("ShowMeasurementMnu", QStringLiteral("Show/Hide"), &TImageForm::ShowMeasurementMnuClick);
   polclosemnu = item("polclosemnu", QStringLiteral("Close Polygon"), &TImageForm::polclosemnuClick);
   FFclosemnu = item("FFclosemnu", QStringLiteral("Close Free Form"), &TImageForm::FFclosemnuClick);
   invertArcMnu = item("invertArcMnu", QStringLiteral("Invert Arc"), &TImageForm::invertArcMnuClick);
@@ -149,8 +150,8 @@ void TImageForm::deleteMnuClick() {
   if (!FImage) return;
   const QList<int> rows = SelectedMLItems();
   if (MLItemIndex() < 0 || rows.isEmpty()) return;
-  if (MessageDlg(rows.size() == 1 ? R_DELETE_M1 : R_DELETE_M, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mbYes)
-    return;
+  const QString question = rows.size() == 1 ? R_DELETE_M1 : R_DELETE_M;
+  if (MessageDlg(question, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mbYes) return;
   FImage->SetSelection(-1);
   FImage->SetUndo();
   // From the highest index down, so the lower ones stay valid.

@@ -21,9 +21,9 @@ bool ApplyEditValues(Tmeasurement& M, const TEditValues& Values) {
 const std::vector<TSelGroupBox>& SelGroupBoxes() {
   // The angle's box reads as the measurement's name, not the tool's.
   static const std::vector<TSelGroupBox> boxes = {
-      {R_MLINE, mkLine},         {R_ANGLE, mkAngle},         {R_MPOL, mkPolygon},
-      {R_MELI, mkEllipse},       {R_MFREEFORM, mkFreeForm},  {R_MARC, mkArc},
-      {R_MMAGICWAND, mkMagicWand}, {R_MMSELBRUSH, mkBrush},  {R_MMCOUNTER, mkCounter},
+      {R_MLINE, mkLine},          {R_ANGLE, mkAngle},          {R_MPOL, mkPolygon},
+      {R_MELI, mkEllipse},        {R_MFREEFORM, mkFreeForm},   {R_MARC, mkArc},
+      {R_MMAGICWAND, mkMagicWand}, {R_MMSELBRUSH, mkBrush},     {R_MMCOUNTER, mkCounter},
   };
   return boxes;
 }
