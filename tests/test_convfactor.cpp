@@ -3,7 +3,7 @@
 #include "convert.h"
 #include "convfactor.h"
 #include "convset.h"
-#include "dialogframe.h"
+#include "dialoganswers.h"
 #include "imageform.h"
 #include "kvoimage.h"
 #include "mainform.h"
@@ -51,22 +51,11 @@ QByteArray ReadAll(const QString& Path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-int Answer(QPushButton* Button, QDialog& D) {
-  QTest::mouseClick(Button, Qt::LeftButton);
-  return D.result();
-}
-
 // Set Conversion Factor... chosen from the Measurements menu.
 void Run(TImageForm* F) {
   F->RefreshMenuStates();
   F->findChild<QAction*>(QStringLiteral("ConvFactorMnu"))->trigger();
 }
-
-// Installs a dialog handler for the lifetime of the object.
-struct DialogAnswers {
-  explicit DialogAnswers(std::function<int(QDialog&)> H) { SetDialogHandler(std::move(H)); }
-  ~DialogAnswers() { SetDialogHandler({}); }
-};
 
 }  // namespace
 
@@ -285,8 +274,8 @@ void TestConvFactor::lineOf250With5Gives002() {
     return Answer(v->OKBtn(), d);
   });
   Run(f);
-  QCOMPARE(label,
-           QStringLiteral("The selected line is 250 pixels long.\nEnter its equivalence in real world units:"));
+  QCOMPARE(label, FormatMsg(R_CONVLINE, QStringLiteral("250")));
+  QVERIFY(label.startsWith(QStringLiteral("The selected line is 250 pixels long.\n")));
   QCOMPARE(written, QStringLiteral("0.02"));
   QCOMPARE(c->Conversion(), 0.02L);
   QCOMPARE(ImagePrefs.ConvFactor, 1.0L);
