@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <limits>
 
 class TestMeasureMenu : public QObject {
@@ -32,6 +33,7 @@ class TestMeasureMenu : public QObject {
   void selectByKind();
   void counterSeriesDialog();
   void counterSeriesWithoutChoiceOrCounters();
+  void counterSeriesDialogRunsModally();
   void namesAndValues();
 
  private:
@@ -195,6 +197,29 @@ void TestMeasureMenu::counterSeriesDialog() {
   });
   Run(f, "setcounterseriesmnu");
   QCOMPARE(c->CounterSeries(), 1);
+}
+
+void TestMeasureMenu::counterSeriesDialogRunsModally() {
+  // The real modal loop: shown with its series preselected, Escape cancels.
+  TImageForm* f = Window();
+  QVERIFY(f);
+  TKvoImage* c = f->Image();
+  c->AddMeasurement(Counter(20, 20, 3));
+  c->SetCounterSeries(3);
+  int preselected = -1;
+  QString title;
+  QTimer::singleShot(0, [&] {
+    auto* k = qobject_cast<TFcounter*>(QApplication::activeModalWidget());
+    if (!k) return;
+    title = k->windowTitle();
+    preselected = k->ListBox1()->currentRow();
+    k->ListBox1()->setCurrentRow(0);
+    QTest::keyClick(k, Qt::Key_Escape);
+  });
+  Run(f, "setcounterseriesmnu");
+  QCOMPARE(title, QStringLiteral("Set C.Series"));
+  QCOMPARE(preselected, 1);  // "Series: 1", "Series: 3"
+  QCOMPARE(c->CounterSeries(), 3);
 }
 
 void TestMeasureMenu::counterSeriesWithoutChoiceOrCounters() {
