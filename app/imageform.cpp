@@ -186,6 +186,7 @@ TImageForm::TImageForm(QWidget* Parent) : QMainWindow(Parent), ui(new Ui::TImage
   InitListPanel();
   InitZoomPanel();
   InitMenuStates();
+  InitPrefsAndPrinting();
   RefreshMenuStates();
 
   PaintToolbarButtons();
