@@ -91,6 +91,12 @@ QSize PrintablePage(QPrinter& Printer) { return QSize(Printer.width(), Printer.h
 bool PrintPicture(QPrinter& Printer, const QString& Title, const QImage& Picture,
                   const std::function<QRect(const QSize&)>& Place, QString& Error) {
   Error.clear();
+  // PDF output without a file can't start; asked to, the printer would stay
+  // marked busy and refuse every later setting.
+  if (Printer.outputFormat() == QPrinter::PdfFormat && Printer.outputFileName().isEmpty()) {
+    Error = R_PRINTNOTSTARTED;
+    return false;
+  }
   Printer.setDocName(Title);
   QPainter canvas;
   if (!canvas.begin(&Printer)) {

@@ -138,6 +138,6 @@ KVO_MSG(R_HELPNOTWRITTEN, "The help page could not be prepared:\n");
 KVO_MSG(R_PRINTPREVIEW, "Print Preview");
 KVO_MSG(R_NOTHINGTOPRINT, "There is no picture to print.");
 KVO_MSG(R_PRINTNOTSTARTED,
-        "Printing could not start: no printer is ready and no output file was chosen. Choose a printer in "
-        "Page Setup, or print to a file from the Print dialog.");
+        "Printing could not start: no printer is ready and no output file was chosen, or the output file "
+        "can't be written. Choose a printer in Page Setup, or print to a file from the Print dialog.");
 KVO_MSG(R_PRINTFAILED, "Printing failed: the page may not have been printed.");
