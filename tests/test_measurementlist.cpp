@@ -694,7 +694,8 @@ void TestMeasurementList::menuStates() {
   QCOMPARE(Act(f, "copybtn")->text(), QStringLiteral("Copy Image"));
   // Their rules allow them now, but items whose commands are still to come
   // stay disabled.
-  for (const char* later : {"UndoRedoMnu", "copybtn", "pasteMnu", "ClearMnu", "applypref1", "selGroupMnu",
+  QVERIFY(enabled("applypref1"));
+  for (const char* later : {"UndoRedoMnu", "copybtn", "pasteMnu", "ClearMnu", "selGroupMnu",
                             "ConvFactorMnu", "setcounterseriesmnu", "showNamesMnu", "ShowValuesMnu",
                             "hidenamesvaluesmnu", "grid1", "imageInfoMnu"})
     QVERIFY2(!enabled(later), later);
