@@ -187,6 +187,7 @@ TImageForm::TImageForm(QWidget* Parent) : QMainWindow(Parent), ui(new Ui::TImage
   InitZoomPanel();
   InitMenuStates();
   InitMeasureCommands();
+  InitPrefsAndPrinting();
   RefreshMenuStates();
 
   PaintToolbarButtons();

@@ -5,6 +5,7 @@
 #include "global.h"
 
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -191,8 +192,30 @@ class TImageForm : public QMainWindow {
   void ConvFactorMnuClick();
 
   // ---- printing ---------------------------------------------------------------------------
+  // File > Print...: the print dialog, then the annotated picture centred on
+  // one page. An empty rendering is refused with a message; a job that can't
+  // start or fails is reported. An output file chosen in the dialog serves
+  // this print only.
+  void printmnuClick();
+  // File > Print Preview: the preview window, which can print.
+  void PrintPreviewMnuClick();
+  // File > Page Setup...: printer, copies and orientation for every window.
+  void PageSetupMnuClick();
 
   // ---- preferences and about ------------------------------------------------------------
+  // Edit > Preferences...: the dialog; after Set the preferences apply to
+  // this window without a question.
+  void PreferencesClick();
+  // Edit > Apply Preferences: RefreshImage(true).
+  void applypref1Click();
+  // Applies ImagePrefs to this window's control and its swatches and bars
+  // (asking first when Ask is set). A selected wand or brush whose bar is
+  // showing keeps its colour and opacity on the bars and in the control.
+  void RefreshImage(bool Ask);
+  // Help > About...: the About box.
+  void AboutCmdClick();
+  // Help > Contents...: the help page in the browser.
+  void MenuItem62Click();
 
  protected:
   bool event(QEvent* Event) override;
@@ -264,8 +287,14 @@ class TImageForm : public QMainWindow {
   QAction* MenuItem6 = nullptr;  // Delete
 
   // ---- printing -------------------------------------------------------------------------------
+  void InitPrintCommands();
+  // The rendering to print or preview; a null image, after telling the user,
+  // when there is nothing to print.
+  QImage PrintableScreen();
 
   // ---- preferences and about ----------------------------------------------------------------
+  // Binds the preferences, about, help and printing commands.
+  void InitPrefsAndPrinting();
 
   // ---- fields of the window ------------------------------------------------------------------
 

@@ -256,8 +256,15 @@ bool MakePrivateFolder(const QString& Dir) {
   return QDir().mkdir(Dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+QString& LastWriteError() {
+  static QString error;
+  return error;
+}
+
 bool SaveSettings(const QString& Path, bool Guarded) {
+  LastWriteError().clear();
   const auto fail = [&Path](const QString& Why) {
+    LastWriteError() = Why;
     std::fprintf(stderr, "KalvoroIM: settings not saved to %s: %s\n",
                  QFile::encodeName(Path).constData(), Why.toLocal8Bit().constData());
     return false;
@@ -329,6 +336,10 @@ bool LooksLikeSettingsFile(const QByteArray& Bytes) {
   }
   return true;
 }
+
+QString SettingsWriteError() { return LastWriteError(); }
+
+QString SettingsFilePath() { return SettingsFilePath(ProgramArguments()); }
 
 bool LoadSaveSettings(bool Load) {
   const QStringList& args = ProgramArguments();

@@ -33,6 +33,10 @@ bool LooksLikeSettingsFile(const QByteArray& Bytes);
 // preferences dialog are clamped). Load = false writes them atomically and
 // returns false, with a note on standard error, when that fails.
 bool LoadSaveSettings(bool Load);
+// Why the last write of the settings file failed; empty after a success.
+QString SettingsWriteError();
+// The settings file's full name, as LoadSaveSettings uses it.
+QString SettingsFilePath();
 
 // Puts FileName at the top of FHis (moving it there when listed) and trims
 // the list to five entries.

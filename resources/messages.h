@@ -137,3 +137,21 @@ KVO_MSG(R_SETC, "Set the Conversion Factor by entering the real length of the se
 KVO_MSG(R_CFFOR, "Conversion Factor for \"");
 KVO_MSG(R_CONVLINE, "The selected line is %s pixels long.\nEnter its equivalence in real world units:");
 KVO_MSG(R_WRONGNUMBER, "The number that you entered is invalid!");
+
+// Preferences, About and Help
+KVO_MSG(R_PAGE, "Preferences: Page ");
+KVO_MSG(R_PREF_SET, "Preferences will be set and applied to the current image");
+KVO_MSG(R_PREF_APPLY, "Do you want to apply the Preferences to this image?");
+KVO_MSG(R_SELECTCOLOR, "Select Color");
+KVO_MSG(R_ABOUT, "About ");
+KVO_MSG(R_VERSION, "Version ");
+KVO_MSG(R_PREFSNOTSAVED, "The preferences could not be saved to %s:\n");
+KVO_MSG(R_HELPNOTWRITTEN, "The help page could not be prepared:\n");
+
+// Printing, print preview and page setup
+KVO_MSG(R_PRINTPREVIEW, "Print Preview");
+KVO_MSG(R_NOTHINGTOPRINT, "There is no picture to print.");
+KVO_MSG(R_PRINTNOTSTARTED,
+        "Printing could not start: no printer is ready and no output file was chosen, or the output file "
+        "can't be written. Choose a printer in Page Setup, or print to a file from the Print dialog.");
+KVO_MSG(R_PRINTFAILED, "Printing failed: the page may not have been printed.");

@@ -218,7 +218,7 @@ void TestImageForm::menuItems_data() {
   row("FileMnu", "savemnu", "Save", "Ctrl+S", false);
   row("FileMnu", "saveasMnu", "Save As...", "", false);
   row("FileMnu", "expoMnu", "Export Measurements...", "", false);
-  row("FileMnu", "PageSetupMnu", "Page Setup...", "", false);
+  row("FileMnu", "PageSetupMnu", "Page Setup...", "", true);
   row("FileMnu", "printmnu", "Print...", "", false);
   row("FileMnu", "PrintPreviewMnu", "Print Preview", "Ctrl+P", false);
   row("FileMnu", "ExitMnu", "Exit", "Ctrl+Q", true);
@@ -226,8 +226,8 @@ void TestImageForm::menuItems_data() {
   row("EditMnu", "copybtn", "Copy Image", "Ctrl+C", false);
   row("EditMnu", "pasteMnu", "Paste Image", "Ctrl+V", false);
   row("EditMnu", "ClearMnu", "Delete All Measurements", "Shift+Del", false);
-  row("EditMnu", "applypref1", "Apply Preferences", "", false);
-  row("EditMnu", "PreferencesMnu", "Preferences...", "Ctrl+,", false);
+  row("EditMnu", "applypref1", "Apply Preferences", "", true);
+  row("EditMnu", "PreferencesMnu", "Preferences...", "Ctrl+,", true);
   row("measurementsMnu", "selGroupMnu", "Select...", "", false);
   row("measurementsMnu", "ConvFactorMnu", "Set Conversion Factor...", "", true);
   row("measurementsMnu", "setcounterseriesmnu", "Set Counter Series #...", "", false);
@@ -242,8 +242,8 @@ void TestImageForm::menuItems_data() {
   row("ViewMnu", "VMmnu", "Measurements Panel", "Ctrl+L", true);
   row("ViewMnu", "imageInfoMnu", "Image Information", "", false);
   row("WindowMnu", "MinimizeMnu", "Minimize", "Ctrl+M", true);
-  row("HelpMnu", "MenuItem62", "Contents...", "", false);
-  row("HelpMnu", "AboutMnu", "About...", "", false);
+  row("HelpMnu", "MenuItem62", "Contents...", "", true);
+  row("HelpMnu", "AboutMnu", "About...", "", true);
 }
 
 void TestImageForm::menuItems() {

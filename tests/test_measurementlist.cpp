@@ -694,7 +694,8 @@ void TestMeasurementList::menuStates() {
   QCOMPARE(Act(f, "copybtn")->text(), QStringLiteral("Copy Image"));
   // Their rules allow them now, but items whose commands are still to come
   // stay disabled.
-  for (const char* later : {"copybtn", "pasteMnu", "applypref1", "grid1", "imageInfoMnu"})
+  QVERIFY(enabled("applypref1"));
+  for (const char* later : {"copybtn", "pasteMnu", "grid1", "imageInfoMnu"})
     QVERIFY2(!enabled(later), later);
 
   // Check marks follow the control, whatever Qt toggled on a click.

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs, when any is missing.
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build qt6-base-dev qt6-image-formats-plugins
-      libgl-dev libbenchmark-dev)
+      libgl-dev libbenchmark-dev qt6-base-private-dev poppler-utils)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,0 +1,541 @@
+// Printing and the print preview: where the picture goes on the page (read
+// back from printed PDF pages), the preview's page box, and the failures the
+// user is told about.
+#include "imageform.h"
+#include "kvoimage.h"
+#include "mainform.h"
+#include "messages.h"
+#include "pagesetup.h"
+#include "printdialog.h"
+#include "printer.h"
+#include "printpicture.h"
+#include "printpreview.h"
+#include "settings.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+constexpr QRgb kInk = 0xFF2040C0;  // the picture's colour, far from white and black
+constexpr int kDpi = 1200;         // the printer's resolution for PDF output
+
+// The shared printer writing PDF to File (none: no output file) on paper of
+// Paper printer pixels, without margins.
+void PrintToPdf(const QString& File, const QSize& Paper, QPageLayout::Orientation O = QPageLayout::Portrait) {
+  QPrinter& p = Printer();
+  p.setOutputFileName(File);
+  p.setOutputFormat(QPrinter::PdfFormat);  // also where a real printer is installed
+  p.setFullPage(false);
+  p.setPageSize(QPageSize(QSizeF(Paper) * 72.0 / kDpi, QPageSize::Point, QString(), QPageSize::ExactMatch));
+  p.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+  p.setPageOrientation(O);
+  p.setCopyCount(1);
+}
+
+// Page 1 of a PDF at the printer's resolution, without antialiasing: one
+// pixel per printer pixel.
+QImage RenderPdf(const QString& Pdf, const QString& Prefix) {
+  const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+  if (tool.isEmpty()) {
+    qWarning("pdftoppm (poppler-utils) is missing: run tools/deps.sh");
+    return {};
+  }
+  QProcess p;
+  p.start(tool, {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-aa"), QStringLiteral("no"),
+                 QStringLiteral("-aaVector"), QStringLiteral("no"), QStringLiteral("-singlefile"),
+                 QStringLiteral("-png"), Pdf, Prefix});
+  if (!p.waitForFinished(120000) || p.exitCode() != 0) return {};
+  return QImage(Prefix + QStringLiteral(".png"));
+}
+
+bool IsInk(QRgb C) {
+  return std::abs(qRed(C) - qRed(kInk)) < 60 && std::abs(qGreen(C) - qGreen(kInk)) < 60 &&
+         std::abs(qBlue(C) - qBlue(kInk)) < 60;
+}
+
+// The box around every pixel of the picture's colour.
+QRect InkBox(const QImage& Page) {
+  int l = INT_MAX, t = INT_MAX, r = -1, b = -1;
+  for (int y = 0; y < Page.height(); ++y)
+    for (int x = 0; x < Page.width(); ++x)
+      if (IsInk(Page.pixel(x, y))) {
+        l = std::min(l, x);
+        t = std::min(t, y);
+        r = std::max(r, x);
+        b = std::max(b, y);
+      }
+  return r < 0 ? QRect() : QRect(QPoint(l, t), QPoint(r, b));
+}
+
+// Edges within one printer pixel (the renderer's rounding).
+bool Near(const QRect& A, const QRect& B) {
+  return std::abs(A.left() - B.left()) <= 1 && std::abs(A.top() - B.top()) <= 1 &&
+         std::abs(A.right() - B.right()) <= 1 && std::abs(A.bottom() - B.bottom()) <= 1;
+}
+
+QString Text(const QRect& R) {
+  return QStringLiteral("(%1,%2 %3x%4)").arg(R.x()).arg(R.y()).arg(R.width()).arg(R.height());
+}
+
+template <typename T>
+T* Child(QWidget* W, const char* Name) {
+  return W->findChild<T*>(QLatin1String(Name));
+}
+
+}  // namespace
+
+class TestPrinting : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void cleanupTestCase();
+  void init();
+  void cleanup();
+
+  void printRect_data();
+  void printRect();
+  void previewPrintRect_data();
+  void previewPrintRect();
+  void previewLayout_data();
+  void previewLayout();
+
+  void printedPlacement_data();
+  void printedPlacement();
+  void copiesArePrinted();
+  void previewShowsThePage_data();
+  void previewShowsThePage();
+  void setupFromPreviewReshapesThePage();
+  void emptyPictureIsRefused();
+  void jobThatCannotStartIsReported();
+  void dialogFileServesOnePrint();
+  void commandsFollowThePicture();
+
+ private:
+  // A shown window with a picture of W x H in the picture's colour at zoom 100.
+  TImageForm* Window(int W, int H);
+
+  std::unique_ptr<QTemporaryDir> FDir;
+  TMainForm* FMain = nullptr;
+};
+
+void TestPrinting::initTestCase() {
+  FDir = std::make_unique<QTemporaryDir>();
+  QVERIFY(FDir->isValid());
+  SetProgramArguments({QStringLiteral("kalvoroim"), FDir->filePath(QStringLiteral("kalvoroim.cfg"))});
+}
+
+void TestPrinting::cleanupTestCase() { FDir.reset(); }
+
+void TestPrinting::init() {
+  ImagePrefs = TImagePrefs{};
+  ImagePrefs.Width = 700;
+  ImagePrefs.Height = 500;
+  ShowRightPane = false;
+  FMain = new TMainForm();
+  TImageForm::SetTerminateHandler([] {});
+  // Whatever a test leaves unanswered is cancelled, never shown for real.
+  SetDialogHandler([](QDialog&) { return int(QDialog::Rejected); });
+  SetPrintDialogHandler([](QPrinter&) { return false; });
+  PrintToPdf(QString(), QSize(1000, 1400));
+}
+
+void TestPrinting::cleanup() {
+  delete FMain;
+  FMain = nullptr;
+  TImageForm::SetTerminateHandler({});
+  SetDialogHandler({});
+  SetPrintDialogHandler({});
+  ImagePrefs = TImagePrefs{};
+}
+
+TImageForm* TestPrinting::Window(int W, int H) {
+  FMain->FormShow();
+  TImageForm* f = TImageForm::DocumentWindows().constFirst();
+  f->Image()->SetPicture(SolidImage(W, H, kInk));
+  f->Image()->SetLoaded(true);
+  f->SetZoom(100);
+  if (!QTest::qWaitForWindowExposed(f)) return nullptr;
+  QImage screen;
+  f->Image()->GetScreen(screen);
+  if (screen.size() != QSize(W, H)) return nullptr;
+  return f;
+}
+
+// ---- placement -----------------------------------------------------------------------
+
+void TestPrinting::printRect_data() {
+  QTest::addColumn<QSize>("page");
+  QTest::addColumn<QSize>("image");
+  QTest::addColumn<QRect>("expected");
+  QTest::newRow("whole multiple k = 3") << QSize(1000, 1400) << QSize(300, 200) << QRect(50, 400, 900, 600);
+  QTest::newRow("k from the height") << QSize(1000, 1400) << QSize(100, 600) << QRect(400, 100, 200, 1200);
+  QTest::newRow("exactly the page") << QSize(1000, 1400) << QSize(1000, 1400) << QRect(0, 0, 1000, 1400);
+  QTest::newRow("wider than the page: shrunk") << QSize(1000, 1400) << QSize(2000, 1000) << QRect(0, 450, 1000, 500);
+  QTest::newRow("taller than the page: shrunk") << QSize(1000, 1400) << QSize(500, 2800) << QRect(375, 0, 250, 1400);
+  // 1000 * 1400 / 1500 = 933.33 and 1400 * 1400 / 1500 = 1306.67: to the nearest.
+  QTest::newRow("shrunk, rounded") << QSize(1000, 1400) << QSize(1000, 1500) << QRect(33, 0, 933, 1400);
+  QTest::newRow("odd margins truncate") << QSize(1001, 1401) << QSize(300, 200) << QRect(50, 400, 900, 600);
+  QTest::newRow("empty picture") << QSize(1000, 1400) << QSize(0, 200) << QRect();
+  QTest::newRow("picture without height") << QSize(1000, 1400) << QSize(300, 0) << QRect();
+  QTest::newRow("page without area") << QSize(0, 0) << QSize(300, 200) << QRect();
+}
+
+void TestPrinting::printRect() {
+  QFETCH(QSize, page);
+  QFETCH(QSize, image);
+  QFETCH(QRect, expected);
+  QCOMPARE(PrintRect(page, image), expected);
+}
+
+void TestPrinting::previewPrintRect_data() {
+  QTest::addColumn<QSize>("page");
+  QTest::addColumn<QSize>("image");
+  QTest::addColumn<int>("scale");
+  QTest::addColumn<QRect>("expected");
+  QTest::newRow("scale 100 as printing") << QSize(1000, 1400) << QSize(300, 200) << 100 << QRect(50, 400, 900, 600);
+  QTest::newRow("scale 50: k from the unscaled picture")
+      << QSize(1000, 1400) << QSize(300, 200) << 50 << QRect(275, 550, 450, 300);
+  QTest::newRow("shrunk at 100") << QSize(1000, 1400) << QSize(2000, 1000) << 100 << QRect(0, 450, 1000, 500);
+  QTest::newRow("shrunk at 50") << QSize(1000, 1400) << QSize(2000, 1000) << 50 << QRect(250, 575, 500, 250);
+  // 3 x 33 = 99 wide: margins of 450 on both sides of a 1000 page give 100.
+  QTest::newRow("equal margins may add a pixel") << QSize(1000, 1400) << QSize(300, 200) << 11
+                                                  << QRect(450, 667, 100, 66);
+  QTest::newRow("empty picture") << QSize(1000, 1400) << QSize(0, 0) << 50 << QRect();
+  QTest::newRow("page without area") << QSize(1000, 0) << QSize(300, 200) << 50 << QRect();
+}
+
+void TestPrinting::previewPrintRect() {
+  QFETCH(QSize, page);
+  QFETCH(QSize, image);
+  QFETCH(int, scale);
+  QFETCH(QRect, expected);
+  QCOMPARE(PreviewPrintRect(page, image, scale), expected);
+}
+
+void TestPrinting::previewLayout_data() {
+  QTest::addColumn<QSize>("window");
+  QTest::addColumn<QSize>("page");
+  QTest::addColumn<QSize>("image");
+  QTest::addColumn<int>("scale");
+  QTest::addColumn<QRect>("box");
+  QTest::addColumn<QRect>("picture");
+  // Room 432 x 514 below a 33-pixel panel, above 25-pixel buttons.
+  QTest::newRow("portrait page") << QSize(450, 600) << QSize(1000, 1400) << QSize(300, 200) << 100
+                                 << QRect(41, 42, 367, 514) << QRect(0, 134, 367, 246);
+  QTest::newRow("portrait page at 40") << QSize(450, 600) << QSize(1000, 1400) << QSize(300, 200) << 40
+                                       << QRect(41, 42, 367, 514) << QRect(110, 208, 147, 98);
+  QTest::newRow("landscape page") << QSize(600, 450) << QSize(1400, 1000) << QSize(300, 200) << 100
+                                  << QRect(45, 42, 510, 364) << QRect(0, 12, 510, 340);
+  QTest::newRow("landscape page, portrait window") << QSize(450, 600) << QSize(1400, 1000) << QSize(300, 200)
+                                                   << 100 << QRect(9, 144, 432, 309) << QRect(0, 10, 432, 289);
+  QTest::newRow("no room") << QSize(18, 600) << QSize(1000, 1400) << QSize(300, 200) << 100 << QRect() << QRect();
+  QTest::newRow("no height") << QSize(450, 86) << QSize(1000, 1400) << QSize(300, 200) << 100 << QRect()
+                             << QRect();
+  QTest::newRow("page without area") << QSize(450, 600) << QSize(0, 1400) << QSize(300, 200) << 100 << QRect()
+                                     << QRect();
+  QTest::newRow("empty picture") << QSize(450, 600) << QSize(1000, 1400) << QSize(0, 0) << 100
+                                 << QRect(41, 42, 367, 514) << QRect();
+}
+
+void TestPrinting::previewLayout() {
+  QFETCH(QSize, window);
+  QFETCH(QSize, page);
+  QFETCH(QSize, image);
+  QFETCH(int, scale);
+  QFETCH(QRect, box);
+  QFETCH(QRect, picture);
+  const TPreviewLayout l = PreviewLayout(window, 33, 25, page, image, scale);
+  QCOMPARE(l.PageBox, box);
+  QCOMPARE(l.ImageRect, picture);
+}
+
+// ---- printed pages ------------------------------------------------------------------------
+
+void TestPrinting::printedPlacement_data() {
+  QTest::addColumn<QSize>("picture");
+  QTest::addColumn<bool>("fromPreview");
+  QTest::addColumn<int>("scale");
+  QTest::addColumn<QRect>("expected");
+  QTest::newRow("Print: 300 x 200 at k = 3") << QSize(300, 200) << false << 100 << QRect(50, 400, 900, 600);
+  QTest::newRow("Print: 2000 x 1000 shrunk") << QSize(2000, 1000) << false << 100 << QRect(0, 450, 1000, 500);
+  QTest::newRow("Preview: 300 x 200 at scale 50") << QSize(300, 200) << true << 50 << QRect(275, 550, 450, 300);
+  QTest::newRow("Preview: 2000 x 1000 shrunk") << QSize(2000, 1000) << true << 100 << QRect(0, 450, 1000, 500);
+}
+
+void TestPrinting::printedPlacement() {
+  QFETCH(QSize, picture);
+  QFETCH(bool, fromPreview);
+  QFETCH(int, scale);
+  QFETCH(QRect, expected);
+  TImageForm* f = Window(picture.width(), picture.height());
+  QVERIFY(f);
+  f->SetCaption(QStringLiteral("shot.png"));
+  ScriptedPrompts prompts;
+  prompts.Install();
+  const QString pdf = FDir->filePath(QStringLiteral("page.pdf"));
+  QFile::remove(pdf);
+
+  if (fromPreview) {
+    PrintToPdf(pdf, QSize(1000, 1400));
+    bool closed = false;
+    SetDialogHandler([&](QDialog& d) {
+      d.show();
+      Child<QScrollBar>(&d, "scaleTrack")->setValue(scale);
+      QTest::mouseClick(Child<QPushButton>(&d, "OKBtn"), Qt::LeftButton);
+      closed = !d.isVisible();
+      return d.result();
+    });
+    f->PrintPreviewMnuClick();
+    QVERIFY(closed);
+  } else {
+    // The print dialog chooses the file, as a user printing to a file does.
+    int asked = 0;
+    SetPrintDialogHandler([&](QPrinter& p) {
+      ++asked;
+      p.setOutputFileName(pdf);
+      return true;
+    });
+    f->printmnuClick();
+    QCOMPARE(asked, 1);
+  }
+  QCOMPARE(prompts.Shown, QStringList());
+  QCOMPARE(QSize(Printer().width(), Printer().height()), QSize(1000, 1400));
+  QCOMPARE(Printer().resolution(), kDpi);
+  QCOMPARE(Printer().docName(), QStringLiteral("shot.png"));
+
+  const QImage page = RenderPdf(pdf, FDir->filePath(QStringLiteral("page")));
+  QVERIFY2(!page.isNull(), "the printed PDF could not be rendered");
+  QCOMPARE(page.size(), QSize(1000, 1400));
+  const QRect ink = InkBox(page);
+  QVERIFY2(Near(ink, expected), qPrintable(Text(ink) + QStringLiteral(" instead of ") + Text(expected)));
+  // The picture whole, on white paper.
+  qsizetype inked = 0;
+  for (int y = ink.top(); y <= ink.bottom(); ++y)
+    for (int x = ink.left(); x <= ink.right(); ++x) inked += IsInk(page.pixel(x, y));
+  QCOMPARE(inked, qsizetype(ink.width()) * ink.height());
+  QCOMPARE(page.pixel(0, 0) | 0xFF000000, QColor(Qt::white).rgb());
+}
+
+void TestPrinting::copiesArePrinted() {
+  // PDF output can't make copies itself: each copy is a page of its own.
+  TImageForm* f = Window(300, 200);
+  QVERIFY(f);
+  const QString pdf = FDir->filePath(QStringLiteral("copies.pdf"));
+  SetPrintDialogHandler([&](QPrinter& p) {
+    p.setOutputFileName(pdf);
+    p.setCopyCount(3);
+    return true;
+  });
+  f->printmnuClick();
+  QFile file(pdf);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  int pages = 0;
+  auto it = QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]")).globalMatch(QString::fromLatin1(file.readAll()));
+  while (it.hasNext()) {
+    it.next();
+    ++pages;
+  }
+  QCOMPARE(pages, 3);
+}
+
+// ---- the preview window ---------------------------------------------------------------------
+
+void TestPrinting::previewShowsThePage_data() {
+  QTest::addColumn<int>("orientation");
+  QTest::addColumn<QSize>("window");
+  QTest::addColumn<QRect>("box");
+  QTest::addColumn<QRect>("picture");
+  QTest::newRow("portrait") << int(QPageLayout::Portrait) << QSize(450, 600) << QRect(41, 42, 367, 514)
+                            << QRect(0, 134, 367, 246);
+  QTest::newRow("landscape") << int(QPageLayout::Landscape) << QSize(600, 450) << QRect(45, 42, 510, 364)
+                             << QRect(0, 12, 510, 340);
+}
+
+void TestPrinting::previewShowsThePage() {
+  QFETCH(int, orientation);
+  QFETCH(QSize, window);
+  QFETCH(QRect, box);
+  QFETCH(QRect, picture);
+  TImageForm* f = Window(300, 200);
+  QVERIFY(f);
+  f->SetCaption(QStringLiteral("shot.png"));
+  PrintToPdf(QString(), QSize(1000, 1400), QPageLayout::Orientation(orientation));
+  QString caption;
+  QSize size;
+  QRect pb;
+  QImage shown;
+  SetDialogHandler([&](QDialog& d) {
+    d.show();
+    caption = d.windowTitle();
+    size = d.size();
+    QWidget* page = Child<QWidget>(&d, "PB");
+    pb = page->isHidden() ? QRect() : page->geometry();
+    shown = page->grab().toImage();
+    return int(QDialog::Rejected);
+  });
+  f->PrintPreviewMnuClick();
+  QCOMPARE(caption, QStringLiteral("shot.png Print Preview"));
+  QCOMPARE(size, window);
+  QCOMPARE(pb, box);
+  QCOMPARE(shown.size(), box.size());
+  // The page's edge, white paper, the picture in its rectangle.
+  const auto at = [&](int X, int Y) { return shown.pixel(X, Y) | 0xFF000000; };
+  QCOMPARE(at(0, 0), QColor(Qt::black).rgb());
+  QCOMPARE(at(box.width() - 1, box.height() - 1), QColor(Qt::black).rgb());
+  QCOMPARE(at(box.width() / 2, 1), QColor(Qt::white).rgb());
+  QVERIFY(IsInk(at(picture.center().x(), picture.center().y())));
+  QVERIFY(IsInk(at(picture.left() + 2, picture.top() + 2)));
+  QVERIFY(IsInk(at(picture.right() - 2, picture.bottom() - 2)));
+  QCOMPARE(at(picture.center().x(), picture.top() - 3), QColor(Qt::white).rgb());
+  QCOMPARE(at(picture.center().x(), picture.bottom() + 3), QColor(Qt::white).rgb());
+}
+
+void TestPrinting::setupFromPreviewReshapesThePage() {
+  TImageForm* f = Window(300, 200);
+  QVERIFY(f);
+  QSize before, after;
+  QRect boxBefore, boxAfter;
+  bool setupShown = false;
+  SetDialogHandler([&](QDialog& d) {
+    d.show();
+    if (qobject_cast<TFPageSetup*>(&d)) {
+      setupShown = true;
+      QTest::mouseClick(Child<QLabel>(&d, "lano"), Qt::LeftButton);
+      QTest::mouseClick(Child<QPushButton>(&d, "OKBtn"), Qt::LeftButton);
+      return d.result();
+    }
+    before = d.size();
+    boxBefore = Child<QWidget>(&d, "PB")->geometry();
+    QTest::mouseClick(Child<QPushButton>(&d, "Setup"), Qt::LeftButton);
+    after = d.size();
+    boxAfter = Child<QWidget>(&d, "PB")->geometry();
+    return int(QDialog::Rejected);
+  });
+  f->PrintPreviewMnuClick();
+  QVERIFY(setupShown);
+  QCOMPARE(Printer().pageLayout().orientation(), QPageLayout::Landscape);
+  QCOMPARE(before, QSize(450, 600));
+  QCOMPARE(after, before);
+  QCOMPARE(boxBefore, QRect(41, 42, 367, 514));
+  QCOMPARE(boxAfter, QRect(9, 144, 432, 309));
+}
+
+// ---- failures ---------------------------------------------------------------------------------
+
+void TestPrinting::emptyPictureIsRefused() {
+  FMain->FormShow();
+  TImageForm* f = TImageForm::DocumentWindows().constFirst();
+  ScriptedPrompts prompts;
+  prompts.Install();
+  int dialogs = 0;
+  SetPrintDialogHandler([&](QPrinter&) {
+    ++dialogs;
+    return true;
+  });
+  SetDialogHandler([&](QDialog&) {
+    ++dialogs;
+    return int(QDialog::Rejected);
+  });
+  f->printmnuClick();
+  f->PrintPreviewMnuClick();
+  QCOMPARE(dialogs, 0);
+  QCOMPARE(prompts.Shown, QStringList({R_NOTHINGTOPRINT, R_NOTHINGTOPRINT}));
+}
+
+void TestPrinting::jobThatCannotStartIsReported() {
+  // No printer and no output file: the job can't start.
+  TImageForm* f = Window(300, 200);
+  QVERIFY(f);
+  ScriptedPrompts prompts;
+  prompts.Install();
+  SetPrintDialogHandler([](QPrinter&) { return true; });
+  f->printmnuClick();
+  QCOMPARE(prompts.Shown, QStringList{R_PRINTNOTSTARTED});
+
+  // The preview still shows the page, and stays open after the failed Print.
+  bool openAfterPrint = false, pageShown = false;
+  SetDialogHandler([&](QDialog& d) {
+    d.show();
+    pageShown = !Child<QWidget>(&d, "PB")->isHidden() && !Child<QWidget>(&d, "PB")->geometry().isEmpty();
+    QTest::mouseClick(Child<QPushButton>(&d, "OKBtn"), Qt::LeftButton);
+    openAfterPrint = d.isVisible();
+    QTest::mouseClick(Child<QPushButton>(&d, "CancelBtn"), Qt::LeftButton);
+    return d.result();
+  });
+  f->PrintPreviewMnuClick();
+  QVERIFY(pageShown);
+  QVERIFY(openAfterPrint);
+  QCOMPARE(prompts.Shown, QStringList({R_PRINTNOTSTARTED, R_PRINTNOTSTARTED}));
+
+  // An output file that can't be written is no better.
+  prompts.Shown.clear();
+  SetPrintDialogHandler([this](QPrinter& p) {
+    p.setOutputFileName(FDir->filePath(QStringLiteral("no such folder/page.pdf")));
+    return true;
+  });
+  f->printmnuClick();
+  QCOMPARE(prompts.Shown, QStringList{R_PRINTNOTSTARTED});
+}
+
+void TestPrinting::dialogFileServesOnePrint() {
+  if (!QPrinterInfo::availablePrinterNames().isEmpty())
+    QSKIP("a printer is installed: the preview's Print would reach it");
+  TImageForm* f = Window(300, 200);
+  QVERIFY(f);
+  ScriptedPrompts prompts;
+  prompts.Install();
+  const QString pdf = FDir->filePath(QStringLiteral("chosen.pdf"));
+  SetPrintDialogHandler([&](QPrinter& p) {
+    p.setOutputFileName(pdf);
+    return true;
+  });
+  f->printmnuClick();
+  QFile file(pdf);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const QByteArray printed = file.readAll();
+  file.close();
+  QVERIFY(printed.startsWith("%PDF"));
+  QCOMPARE(Printer().outputFileName(), QString());
+
+  // The preview's Print shows no dialog: it must not write that file again.
+  SetDialogHandler([&](QDialog& d) {
+    QTest::mouseClick(Child<QPushButton>(&d, "OKBtn"), Qt::LeftButton);
+    return d.result();
+  });
+  f->PrintPreviewMnuClick();
+  QCOMPARE(prompts.Shown, QStringList{R_PRINTNOTSTARTED});
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  QCOMPARE(file.readAll(), printed);
+}
+
+void TestPrinting::commandsFollowThePicture() {
+  FMain->FormShow();
+  TImageForm* f = TImageForm::DocumentWindows().constFirst();
+  const auto enabled = [f](const char* Name) {
+    f->RefreshMenuStates();
+    return f->findChild<QAction*>(QLatin1String(Name))->isEnabled();
+  };
+  QVERIFY(!enabled("printmnu"));
+  QVERIFY(!enabled("PrintPreviewMnu"));
+  QVERIFY(enabled("PageSetupMnu"));
+  f->Image()->SetPicture(SolidImage(30, 20, kInk));
+  f->Image()->SetLoaded(true);
+  QVERIFY(enabled("printmnu"));
+  QVERIFY(enabled("PrintPreviewMnu"));
+}
+
+QTEST_MAIN(TestPrinting)
+#include "test_printing.moc"
