@@ -2,6 +2,7 @@
 #include "fileio.h"
 #include "geometry.h"
 #include "imagetext.h"
+#include "picturecheck.h"
 
 #include <QImageReader>
 #include <QImageWriter>
@@ -103,6 +104,7 @@ bool LoadBrushFile(QImage& Bmp, const QString& FileName) {
   QByteArray bytes;
   QString error;
   if (!ReadWholeFile(FileName, kMaxBrushFileSize, bytes, error)) return false;
+  if (!PngChunksFit(bytes)) return false;
   QBuffer buffer(&bytes);
   if (!buffer.open(QIODevice::ReadOnly)) return false;
   QImageReader r(&buffer, QByteArrayLiteral("PNG"));

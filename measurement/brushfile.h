@@ -38,5 +38,5 @@ bool SaveBrushFile(const QImage& Bmp, const QString& FileName);
 inline constexpr qint64 kMaxBrushFileSize = qint64(1024) * 1024 * 1024;
 // Reads a regular file of at most kMaxBrushFileSize bytes as PNG whatever its
 // extension, dropping any text entry. False, with Bmp null, when the file is
-// missing, not a regular file, too large or can't be decoded.
+// missing, not a regular file, too large, damaged or can't be decoded.
 bool LoadBrushFile(QImage& Bmp, const QString& FileName);

@@ -223,6 +223,10 @@ bool TKvoCustomImage::LoadImage(const QString& FileName) {
       TBusyCursor busy;
       QImageReader::setAllocationLimit(kPictureAllocationLimitMiB);
       QImageReader reader(FileName);
+      if (reader.format() == "png" && !PngFileChunksFit(FileName)) {
+        FFileError = FormatMsg(R_IMAGEREADFAILED, NameOnly(FileName)) + QStringLiteral("the file is damaged");
+        return false;
+      }
       picture = reader.read();
       if (picture.isNull()) {
         FFileError = FormatMsg(R_IMAGEREADFAILED, NameOnly(FileName)) + reader.errorString();

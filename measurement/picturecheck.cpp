@@ -28,12 +28,36 @@ bool JpegDataIsComplete(QByteArrayView Data) {
   return false;
 }
 
-bool JpegFileIsComplete(const QString& FileName) {
+bool PngChunksFit(QByteArrayView Data) {
+  static constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
+  if (Data.size() < 8 || Data.first(8) != QByteArrayView(kSignature, 8)) return true;
+  const auto at = [&Data](qsizetype i) { return static_cast<quint32>(static_cast<unsigned char>(Data[i])); };
+  qsizetype pos = 8;
+  // Each chunk: length, type, data, checksum. Data cut at a chunk boundary
+  // are left to the decoder, which reports them.
+  while (Data.size() - pos >= 8) {
+    const quint32 length = at(pos) << 24 | at(pos + 1) << 16 | at(pos + 2) << 8 | at(pos + 3);
+    if (length > 0x7FFFFFFFu || qint64(length) + 12 > Data.size() - pos) return false;
+    if (Data.sliced(pos + 4, 4) == QByteArrayView("IEND", 4)) return true;
+    pos += qsizetype(length) + 12;
+  }
+  return true;
+}
+
+namespace {
+// Calls Check on the whole file, mapped when possible.
+template <typename Fn>
+bool CheckFile(const QString& FileName, Fn Check) {
   QFile f(FileName);
   if (!f.open(QIODevice::ReadOnly)) return true;
   const qint64 size = f.size();
   if (size <= 0) return true;
   if (const uchar* p = f.map(0, size))
-    return JpegDataIsComplete(QByteArrayView(reinterpret_cast<const char*>(p), static_cast<qsizetype>(size)));
-  return JpegDataIsComplete(f.readAll());
+    return Check(QByteArrayView(reinterpret_cast<const char*>(p), static_cast<qsizetype>(size)));
+  return Check(QByteArrayView(f.readAll()));
 }
+}  // namespace
+
+bool JpegFileIsComplete(const QString& FileName) { return CheckFile(FileName, JpegDataIsComplete); }
+
+bool PngFileChunksFit(const QString& FileName) { return CheckFile(FileName, PngChunksFit); }

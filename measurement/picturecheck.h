@@ -10,3 +10,11 @@
 bool JpegDataIsComplete(QByteArrayView Data);
 // The same for a file; true when the file can't be read for the check.
 bool JpegFileIsComplete(const QString& FileName);
+
+// False when a PNG chunk claims more bytes than the data hold. libpng takes
+// such a length at its word and spends seconds and more than a gigabyte on a
+// file of a few hundred bytes before it fails; such data are damaged anyway.
+// Data that are not PNG are not judged (true).
+bool PngChunksFit(QByteArrayView Data);
+// The same for a file; true when the file can't be read for the check.
+bool PngFileChunksFit(const QString& FileName);
