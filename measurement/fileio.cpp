@@ -117,6 +117,12 @@ bool ReadWholeFile(const QString& Name, qint64 MaxSize, QByteArray& Out, QString
 }
 
 bool WriteWholeFile(const QString& Name, const QByteArray& Bytes, QString& Error) {
+  // A FIFO or a device (also behind a link) is never replaced by a file.
+  struct stat st {};
+  if (::stat(QFile::encodeName(Name).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    Error = QStringLiteral("it is not a regular file");
+    return false;
+  }
   // Unbuffered, so that a short write (disk full, file size limit) shows in
   // write()'s result; a buffered QSaveFile can commit a truncated file.
   QSaveFile f(Name);

@@ -12,16 +12,18 @@
 // read, even from a file that grows meanwhile.
 bool ReadWholeFile(const QString& Name, qint64 MaxSize, QByteArray& Out, QString& Error);
 // Replaces the file with Bytes atomically: either all of them are in place or
-// the old file is untouched. False with a reason.
+// the old file is untouched. False with a reason; also when the name is taken
+// by something that is not a regular file (a folder, a FIFO, a device, also
+// behind a symbolic link), which stays as it is.
 bool WriteWholeFile(const QString& Name, const QByteArray& Bytes, QString& Error);
 
 // Replaces several files as one save. Stage writes each new content in full
 // to a temporary file beside its target; Commit then renames them over their
 // targets in the order staged. A failure before Commit leaves every target as
 // it was. Staged files that were never committed are removed when the object
-// goes. Like WriteWholeFile, a symbolic link keeps pointing at its file, the
-// file keeps its permissions, and a target that exists but is not a regular
-// file is refused.
+// goes. As with WriteWholeFile, a symbolic link keeps pointing at its file,
+// the file keeps its permissions, and a target that exists but is not a
+// regular file is refused.
 class TStagedFiles {
  public:
   TStagedFiles() = default;

@@ -223,7 +223,7 @@ bool TKvoCustomImage::LoadImage(const QString& FileName) {
       TBusyCursor busy;
       QImageReader::setAllocationLimit(kPictureAllocationLimitMiB);
       QImageReader reader(FileName);
-      if (reader.format() == "png" && !PngFileChunksFit(FileName)) {
+      if (!PngFileChunksFit(FileName)) {
         FFileError = FormatMsg(R_IMAGEREADFAILED, NameOnly(FileName)) + QStringLiteral("the file is damaged");
         return false;
       }
@@ -233,7 +233,7 @@ bool TKvoCustomImage::LoadImage(const QString& FileName) {
         return false;
       }
       // A JPEG cut short decodes with its missing part grey; the user is told.
-      if (reader.format() == "jpeg" && !JpegFileIsComplete(FileName))
+      if (!JpegFileIsComplete(FileName))
         incomplete = FormatMsg(R_IMAGEINCOMPLETE, NameOnly(FileName));
       if (picture.format() != QImage::Format_ARGB32)
         picture = std::move(picture).convertToFormat(QImage::Format_ARGB32);
