@@ -191,7 +191,7 @@ bool TStagedFiles::Stage(const QString& Name, const QByteArray& Bytes, QString& 
     ::unlink(temp.constData());
     return false;
   };
-  if (exists && ::fchmod(fd.Get(), st.st_mode & 07777) != 0) return fail(errno);
+  if (exists && ::fchmod(fd.Get(), st.st_mode & 0777) != 0) return fail(errno);
   if (!WriteAll(fd.Get(), Bytes.constData(), Bytes.size())) return fail(errno);
   // On disk before any target is replaced, as a single atomic write does.
   if (::fsync(fd.Get()) != 0 && errno != EINVAL && errno != EROFS) return fail(errno);

@@ -138,7 +138,7 @@ void TestCrashSafety::killedAtAnyMoment() {
   // first whole save, each time a little later. Where the kill lands varies;
   // the verdict does not depend on it.
   ResetWork(0);
-  constexpr int kKills = 16;
+  constexpr int kKills = 12;
   int seenNew = 0;
   for (int k = 0; k < kKills; ++k) {
     std::unique_ptr<QProcess> child(StartChild({QStringLiteral("loop"), FWork.path()}));

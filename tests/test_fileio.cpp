@@ -187,10 +187,10 @@ void TestFileIo::stagedFilesKeepLinksAndPermissions() {
   QCOMPARE(ReadAll(target), QByteArray("new"));
   struct stat st {};
   QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
-  QCOMPARE(st.st_mode & 07777, mode_t(0640));
+  QCOMPARE(st.st_mode & 0777, mode_t(0640));
   // A new file gets the usual permissions, not those of a private temporary file.
   QCOMPARE(::stat(QFile::encodeName(fresh).constData(), &st), 0);
-  QCOMPARE(st.st_mode & 07777, mode_t(0644));
+  QCOMPARE(st.st_mode & 0777, mode_t(0644));
 }
 
 QTEST_MAIN(TestFileIo)

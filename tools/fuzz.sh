@@ -41,6 +41,7 @@ run_target() {
   local t=$1 seconds=$2 root=$3 work=$4
   local out=$root/build-fuzz
   mkdir -p "$out/corpus/$t" "$out/findings/$t" "$work/$t" "$root/tests/corpus/$t" "$root/tests/regressions/$t"
+  rm -f "$out/logs/$t.failed"
   # Qt's plugins keep allocations until exit, which the leak checker would report.
   if TMPDIR="$work/$t" ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen \
      "$out/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=2048 \
@@ -50,15 +51,16 @@ run_target() {
   else
     echo "fuzz $t: FAILED (log: build-fuzz/logs/$t.log, input: build-fuzz/findings/$t/)"
     tail -n 40 "$out/logs/$t.log"
-    return 1
+    touch "$out/logs/$t.failed"
   fi
 }
 export -f run_target
 
 echo "Fuzzing ${#targets[@]} targets for ${seconds} s each, $jobs at a time"
-if printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_target "$1" "$2" "$3" "$4"' _ {} "$seconds" "$root" "$work"; then
-  echo "Fuzzing found nothing"
-else
-  echo "Fuzzing found a fault (see above)"
-  exit 1
-fi
+printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_target "$1" "$2" "$3" "$4"' _ {} "$seconds" "$root" "$work"
+failed=0
+for t in "${targets[@]}"; do
+  if [ -e "build-fuzz/logs/$t.failed" ]; then failed=$((failed + 1)); fi
+done
+echo "fuzz: $((${#targets[@]} - failed)) passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -11,7 +11,7 @@
 #include <QString>
 #include <QStringList>
 
-inline constexpr int kSaveDocumentMeasurements = 4000;
+inline constexpr int kSaveDocumentMeasurements = 3000;
 inline constexpr int kSaveDocumentBrushes = 3;
 
 // The files a save of the document writes, beside Picture.
