@@ -100,6 +100,8 @@ class TestFileSafety : public QObject {
   void jpegCompleteness();
   void pngChunksMustFit_data();
   void pngChunksMustFit();
+  void pictureRegressions_data();
+  void pictureRegressions();
 };
 
 void TestFileSafety::nonRegularFilesAreNotRead_data() {
@@ -339,6 +341,44 @@ void TestFileSafety::pngChunksMustFit() {
   QVERIFY(!c.LoadImage(name));
   QVERIFY(c.FileError().contains(QStringLiteral("damaged")));
   QVERIFY(!c.Loaded());
+}
+
+void TestFileSafety::pictureRegressions_data() {
+  // Pictures that once went wrong, by what must happen now: "incomplete-"
+  // opens with the warning, "damaged-" is refused, "savable-" opens and is
+  // saved again under another name.
+  QTest::addColumn<QString>("file");
+  const QDir dir(QStringLiteral(KVO_TEST_DATA_DIR "/regressions/pictures"));
+  for (const QString& f : dir.entryList(QDir::Files, QDir::Name)) QTest::newRow(qPrintable(f)) << dir.filePath(f);
+}
+
+void TestFileSafety::pictureRegressions() {
+  QFETCH(QString, file);
+  const QString name = QFileInfo(file).fileName();
+  QTemporaryDir dir;
+  const QString copy = dir.filePath(name);
+  QVERIFY(QFile::copy(file, copy));
+  QStringList answers{dir.filePath(QStringLiteral("again.png"))};
+  SetPromptHandler({[](const TMessageRequest&) { return int(mbOK); },
+                    [&answers](TFileDialogRequest&) { return answers.isEmpty() ? QString() : answers.takeFirst(); }});
+  TKvoImage c;
+  const bool loaded = c.LoadImage(copy);
+  bool saved = false;
+  const QString loadError = c.FileError();
+  if (loaded && name.startsWith(QLatin1String("savable-"))) saved = c.SaveImageAs();
+  SetPromptHandler({});
+  if (name.startsWith(QLatin1String("incomplete-"))) {
+    QVERIFY(loaded);
+    QCOMPARE(loadError, FormatMsg(R_IMAGEINCOMPLETE, name));
+  } else if (name.startsWith(QLatin1String("damaged-"))) {
+    QVERIFY(!loaded);
+    QVERIFY(loadError.contains(QStringLiteral("damaged")));
+  } else {
+    QVERIFY(name.startsWith(QLatin1String("savable-")));
+    QVERIFY2(loaded, qPrintable(loadError));
+    QVERIFY2(saved, qPrintable(c.FileError()));
+    QCOMPARE(QImage(dir.filePath(QStringLiteral("again.png"))).size(), c.Picture().size());
+  }
 }
 
 QTEST_MAIN(TestFileSafety)
