@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything (benchmarks included) and runs every
 # test headless: once as a normal build, once under the address and
-# undefined-behaviour sanitizers.
+# undefined-behaviour sanitizers. Then every fuzz target runs for a short,
+# bounded time (tools/fuzz.sh; KVO_FUZZ_SECONDS per target, 30 by default).
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/deps.sh
@@ -15,3 +16,5 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKVO_SANITIZE=ON -DKVO_BENCH=OFF
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+tools/fuzz.sh "${KVO_FUZZ_SECONDS:-30}"

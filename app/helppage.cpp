@@ -4,14 +4,20 @@
 #include "global.h"
 #include "tempfile.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 QString HelpPage(QString& Error) {
   Q_INIT_RESOURCE(help);  // the resources live in a static library
   static QString written;
   if (!written.isEmpty() && QFileInfo(written).isFile()) return written;
-  QByteArray page;
-  if (!ReadWholeFile(QStringLiteral(":/help/index.html"), 1 << 20, page, Error)) return {};
+  // The page is built into the program (a resource, not a file on disk).
+  QFile resource(QStringLiteral(":/help/index.html"));
+  if (!resource.open(QIODevice::ReadOnly)) {
+    Error = resource.errorString();
+    return {};
+  }
+  const QByteArray page = resource.readAll();
   const QString name = GetTempFile(QStringLiteral(".html"));
   if (name.isEmpty()) {
     Error = QStringLiteral("no temporary file could be created");

@@ -7,6 +7,7 @@
 #include <memory>
 
 int main(int argc, char* argv[]) {
+  SetUpProcess();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral(KVO_APP_NAME));
   // Windows end the program themselves, after their closing questions.

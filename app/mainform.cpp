@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QPixmap>
+#include <csignal>
 
 TMainForm* MainForm = nullptr;
 
@@ -21,6 +22,8 @@ QHash<int, QCursor>& Cursors() {
 }  // namespace
 
 QCursor ScreenCursor(int Slot) { return Cursors().value(Slot, QCursor(Qt::ArrowCursor)); }
+
+void SetUpProcess() { std::signal(SIGXFSZ, SIG_IGN); }
 
 TMainForm::TMainForm(QWidget* Parent) : QWidget(Parent) {
   setObjectName(QStringLiteral("MainForm"));

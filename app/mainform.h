@@ -16,6 +16,11 @@ constexpr int cnHand = 4661;
 // The cursor installed in Slot; the arrow for an empty slot.
 QCursor ScreenCursor(int Slot);
 
+// Process-wide set-up that main() runs first: a write past the file-size
+// limit fails with an error (reported like any failed save) instead of
+// killing the program with SIGXFSZ.
+void SetUpProcess();
+
 class TMainForm : public QWidget {
   Q_OBJECT
 

@@ -41,7 +41,11 @@ struct IniEntry {
   bool Comment = false;
 };
 struct IniSection {
-  QString Name;  // empty for lines before the first section header
+  QString Name;
+  // False only for the lines before the first section header. A section
+  // named "[]" has an empty name and a header, which is written back: its
+  // keys must never join the section before it.
+  bool Header = true;
   QList<IniEntry> Entries;
 };
 
@@ -59,13 +63,13 @@ class IniText {
         const QString name = t.mid(1, t.size() - 2).trimmed();
         cur = Section(name);
         if (!cur) {
-          FSections.append({name, {}});
+          FSections.append({name, true, {}});
           cur = &FSections.last();
         }
         continue;
       }
       if (!cur) {
-        FSections.append({QString(), {}});
+        FSections.append({QString(), false, {}});
         cur = &FSections.last();
       }
       if (t.startsWith(u';') || t.startsWith(u'#')) {
@@ -96,7 +100,7 @@ class IniText {
   void Write(const QString& SectionName, const QString& Key, const QString& Value) {
     IniSection* s = Section(SectionName);
     if (!s) {
-      FSections.append({SectionName, {}});
+      FSections.append({SectionName, true, {}});
       s = &FSections.last();
     }
     const qsizetype i = Find(*s, Key);
@@ -120,7 +124,7 @@ class IniText {
     for (qsizetype i = 0; i < FSections.size(); ++i) {
       const IniSection& s = FSections[i];
       if (i > 0) out += u'\n';
-      if (!s.Name.isEmpty()) out += QStringLiteral("[") + s.Name + QStringLiteral("]\n");
+      if (s.Header) out += QStringLiteral("[") + s.Name + QStringLiteral("]\n");
       for (const IniEntry& e : s.Entries)
         out += e.Comment ? e.Key + u'\n' : e.Key + u'=' + e.Value + u'\n';
     }
@@ -155,11 +159,19 @@ enum class FileState { Missing, Settings, Foreign };
 FileState ReadSettingsText(const QString& Path, bool Guarded, IniText& Ini) {
   const QFileInfo fi(Path);
   if (!fi.exists()) return FileState::Missing;
+  // Only a regular file within the bound is read: a FIFO would block the
+  // start for ever and a link to a device would be read without end.
   if (!fi.isFile() || fi.size() > kMaxSettingsSize)
     return Guarded ? FileState::Foreign : FileState::Missing;
-  QFile f(Path);
-  if (!f.open(QIODevice::ReadOnly)) return FileState::Missing;  // unreadable: defaults
-  const QByteArray bytes = f.read(kMaxSettingsSize + 1);
+  QByteArray bytes;
+  QString error;
+  if (!ReadWholeFile(Path, kMaxSettingsSize, bytes, error)) {
+    // Unreadable: defaults. A file that changed into something else or grew
+    // past the bound meanwhile counts as above.
+    const QFileInfo now(Path);
+    const bool settingsLike = now.isFile() && now.size() <= kMaxSettingsSize;
+    return Guarded && !settingsLike ? FileState::Foreign : FileState::Missing;
+  }
   if (Guarded && !LooksLikeSettingsFile(bytes)) return FileState::Foreign;
   Ini.Parse(QString::fromUtf8(bytes));
   return FileState::Settings;

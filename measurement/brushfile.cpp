@@ -1,6 +1,8 @@
 #include "brushfile.h"
 #include "fileio.h"
 #include "geometry.h"
+#include "imagetext.h"
+#include "picturecheck.h"
 
 #include <QImageReader>
 #include <QImageWriter>
@@ -71,17 +73,26 @@ int CountSelected(const QImage& Bmp) {
   return n;
 }
 
-bool SaveBrushFile(const QImage& Bmp, const QString& FileName) {
-  if (FileName.isEmpty()) return false;
-  QImage img = Bmp.isNull() ? EmptyMask() : Bmp;
+bool EncodeBrushFile(const QImage& Bmp, QByteArray& Bytes) {
+  // No text: a mask is pixels only, and a text entry the encoder refuses
+  // would fail every later save of the document.
+  QImage img = WithoutText(Bmp.isNull() ? EmptyMask() : Bmp);
   if (img.format() != QImage::Format_ARGB32) img = img.convertToFormat(QImage::Format_ARGB32);
   // Encoded in memory first: a short write to disk must fail the save, which
   // a buffered writer straight into the file would not report.
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
+  QByteArray out;
+  QBuffer buffer(&out);
   if (!buffer.open(QIODevice::WriteOnly)) return false;
   QImageWriter w(&buffer, QByteArrayLiteral("PNG"));
   if (!w.write(img)) return false;
+  Bytes = std::move(out);
+  return true;
+}
+
+bool SaveBrushFile(const QImage& Bmp, const QString& FileName) {
+  if (FileName.isEmpty()) return false;
+  QByteArray bytes;
+  if (!EncodeBrushFile(Bmp, bytes)) return false;
   QString error;
   if (!WriteWholeFile(FileName, bytes, error)) return false;
   TempFiles.removeAll(FileName);
@@ -90,11 +101,17 @@ bool SaveBrushFile(const QImage& Bmp, const QString& FileName) {
 
 bool LoadBrushFile(QImage& Bmp, const QString& FileName) {
   Bmp = QImage();
-  QImageReader r(FileName, QByteArrayLiteral("PNG"));
+  QByteArray bytes;
+  QString error;
+  if (!ReadWholeFile(FileName, kMaxBrushFileSize, bytes, error)) return false;
+  if (!PngChunksFit(bytes)) return false;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::ReadOnly)) return false;
+  QImageReader r(&buffer, QByteArrayLiteral("PNG"));
   r.setDecideFormatFromContent(false);
   QImage img = r.read();
   if (img.isNull()) return false;
   if (img.format() != QImage::Format_ARGB32) img = img.convertToFormat(QImage::Format_ARGB32);
-  Bmp = img;
+  Bmp = WithoutText(img);
   return !Bmp.isNull();
 }

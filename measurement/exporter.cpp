@@ -58,7 +58,7 @@ QStringList ExportCells(const Tmeasurement& M, int Number, long double C) {
       c[4] = Coord(M.x1, C);
       c[5] = Coord(M.y1, C);
       break;
-    default:  // tool-only codes are never stored; such a record gives an empty row
+    default:  // no kind of measurement: every cell stays empty and no row is written
       break;
   }
   return c;
@@ -118,10 +118,23 @@ QStringList HtmlPreamble(const QString& ImageFile, long double Conversion, const
 }
 
 namespace {
+bool IsMeasurementKind(std::int32_t Kind) {
+  switch (Kind) {
+    case mkLine: case mkAngle: case mkPolygon: case mkEllipse: case mkFreeForm:
+    case mkArc: case mkMagicWand: case mkCounter: case mkBrush:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A record of no known kind (from a foreign or damaged file) has nothing to
+// report: it gets no row, rather than an empty line among the rows.
 template <typename RowFn>
 void ForEachNumbered(const std::vector<Tmeasurement>& List, RowFn Row) {
   std::map<std::int32_t, int> counters;  // running number per kind
-  for (const Tmeasurement& m : List) Row(m, ++counters[m.kind]);
+  for (const Tmeasurement& m : List)
+    if (IsMeasurementKind(m.kind)) Row(m, ++counters[m.kind]);
 }
 }  // namespace
 

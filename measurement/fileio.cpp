@@ -1,33 +1,128 @@
 #include "fileio.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString ErrnoText(int Code) { return QString::fromLocal8Bit(std::strerror(Code)); }
+
+// Closes a descriptor when it goes out of scope.
+class TFd {
+ public:
+  explicit TFd(int Fd) : FFd(Fd) {}
+  ~TFd() { Close(); }
+  TFd(const TFd&) = delete;
+  TFd& operator=(const TFd&) = delete;
+  int Get() const { return FFd; }
+  // False when closing reported an error (a write that failed late).
+  bool Close() {
+    if (FFd < 0) return true;
+    const int r = ::close(FFd);
+    FFd = -1;
+    return r == 0 || errno == EINTR;
+  }
+
+ private:
+  int FFd;
+};
+
+std::function<void()>& StepHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+void Step() {
+  if (StepHook()) StepHook()();
+}
+
+bool WriteAll(int Fd, const char* Data, qint64 Size) {
+  while (Size > 0) {
+    const ssize_t n = ::write(Fd, Data, static_cast<size_t>(std::min<qint64>(Size, qint64(1) << 30)));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    Data += n;
+    Size -= n;
+  }
+  return true;
+}
+
+}  // namespace
 
 bool ReadWholeFile(const QString& Name, qint64 MaxSize, QByteArray& Out, QString& Error) {
-  QFile f(Name);
-  if (!f.open(QIODevice::ReadOnly)) {
-    Error = f.errorString();
+  const QByteArray path = QFile::encodeName(Name);
+  // Checked before opening, so that no FIFO or device is ever opened, and
+  // again on the open file, which is the one that is read.
+  struct stat st {};
+  if (::stat(path.constData(), &st) != 0) {
+    Error = ErrnoText(errno);
     return false;
   }
-  const qint64 size = f.size();
-  if (size > MaxSize) {
-    Error = QStringLiteral("the file is too large (%1 bytes)").arg(size);
+  const auto notRegular = [&Error] {
+    Error = QStringLiteral("it is not a regular file");
+    return false;
+  };
+  if (!S_ISREG(st.st_mode)) return notRegular();
+  TFd fd(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.Get() < 0) {
+    Error = ErrnoText(errno);
     return false;
   }
-  QByteArray bytes = f.readAll();
-  if (f.error() != QFileDevice::NoError) {
-    Error = f.errorString();
+  if (::fstat(fd.Get(), &st) != 0) {
+    Error = ErrnoText(errno);
     return false;
   }
-  if (bytes.size() > MaxSize) {
-    Error = QStringLiteral("the file is too large");
+  if (!S_ISREG(st.st_mode)) return notRegular();
+  const auto tooLarge = [&Error](qint64 Size) {
+    Error = QStringLiteral("the file is too large (%1 bytes)").arg(Size);
     return false;
+  };
+  if (st.st_size > MaxSize) return tooLarge(st.st_size);
+
+  // Reads up to one byte past the bound, which tells a file that grew.
+  const qint64 limit = MaxSize < INT64_MAX ? MaxSize + 1 : MaxSize;
+  QByteArray bytes;
+  qint64 got = 0;
+  qint64 capacity = std::min<qint64>(limit, static_cast<qint64>(st.st_size) + 1);
+  bytes.resize(static_cast<qsizetype>(capacity));
+  for (;;) {
+    if (got == capacity) {
+      if (capacity >= limit) break;
+      capacity = std::min<qint64>(limit, std::max<qint64>(capacity * 2, 4096));
+      bytes.resize(static_cast<qsizetype>(capacity));
+    }
+    const ssize_t n = ::read(fd.Get(), bytes.data() + got, static_cast<size_t>(capacity - got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Error = ErrnoText(errno);
+      return false;
+    }
+    if (n == 0) break;
+    got += n;
   }
+  if (got > MaxSize) return tooLarge(got);
+  bytes.resize(static_cast<qsizetype>(got));
   Out = std::move(bytes);
   return true;
 }
 
 bool WriteWholeFile(const QString& Name, const QByteArray& Bytes, QString& Error) {
+  // A FIFO or a device (also behind a link) is never replaced by a file.
+  struct stat st {};
+  if (::stat(QFile::encodeName(Name).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    Error = QStringLiteral("it is not a regular file");
+    return false;
+  }
   // Unbuffered, so that a short write (disk full, file size limit) shows in
   // write()'s result; a buffered QSaveFile can commit a truncated file.
   QSaveFile f(Name);
@@ -46,3 +141,77 @@ bool WriteWholeFile(const QString& Name, const QByteArray& Bytes, QString& Error
   }
   return true;
 }
+
+TStagedFiles::~TStagedFiles() {
+  for (const TEntry& e : FEntries)
+    if (!e.Temp.isEmpty()) ::unlink(e.Temp.constData());
+}
+
+bool TStagedFiles::Stage(const QString& Name, const QByteArray& Bytes, QString& Error) {
+  // A symbolic link stays and its file is replaced.
+  QString target = Name;
+  const QFileInfo info(Name);
+  if (info.isSymLink()) {
+    const QString resolved = info.canonicalFilePath();
+    target = resolved.isEmpty() ? info.symLinkTarget() : resolved;
+  }
+  const QByteArray path = QFile::encodeName(target);
+  struct stat st {};
+  bool exists = false;
+  if (::stat(path.constData(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) {
+      Error = QStringLiteral("it is not a regular file");
+      return false;
+    }
+    exists = true;
+  } else if (errno != ENOENT) {
+    Error = ErrnoText(errno);
+    return false;
+  }
+
+  // Beside the target, so that the rename stays within one file system. A
+  // new file gets the usual permissions (0666 less the umask).
+  static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  QByteArray temp;
+  int fdNumber = -1;
+  for (int attempt = 0; attempt < 100 && fdNumber < 0; ++attempt) {
+    temp = path + ".saving-";
+    for (int i = 0; i < 6; ++i) temp += kChars[QRandomGenerator::global()->bounded(int(sizeof kChars) - 1)];
+    fdNumber = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fdNumber < 0 && errno != EEXIST) break;
+  }
+  if (fdNumber < 0) {
+    Error = ErrnoText(errno);
+    return false;
+  }
+  TFd fd(fdNumber);
+  const auto fail = [&](int Code) {
+    Error = ErrnoText(Code);
+    fd.Close();
+    ::unlink(temp.constData());
+    return false;
+  };
+  if (exists && ::fchmod(fd.Get(), st.st_mode & 0777) != 0) return fail(errno);
+  if (!WriteAll(fd.Get(), Bytes.constData(), Bytes.size())) return fail(errno);
+  // On disk before any target is replaced, as a single atomic write does.
+  if (::fsync(fd.Get()) != 0 && errno != EINVAL && errno != EROFS) return fail(errno);
+  if (!fd.Close()) return fail(errno);
+  FEntries.push_back({temp, path});
+  Step();
+  return true;
+}
+
+bool TStagedFiles::Commit(QString& Error) {
+  for (TEntry& e : FEntries) {
+    if (::rename(e.Temp.constData(), e.Target.constData()) != 0) {
+      Error = ErrnoText(errno);
+      return false;
+    }
+    e.Temp.clear();
+    Step();
+  }
+  FEntries.clear();
+  return true;
+}
+
+void SetStagedFilesStepHook(std::function<void()> Hook) { StepHook() = std::move(Hook); }

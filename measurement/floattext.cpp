@@ -6,6 +6,28 @@
 
 namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+
+// A finite value within half a unit of the 15th digit below the largest
+// double rounds up past it, and that text would read back as infinity. Such
+// a value is written with its 15 digits rounded toward zero instead
+// ("1.79769313486231e+308"), which reads back finite.
+QByteArray TowardZero15(double V) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, V, std::chars_format::scientific, 14);
+  QByteArray s(buf, static_cast<qsizetype>(r.ptr - buf));
+  qsizetype i = s.indexOf('e') - 1;
+  while (i > 0 && (s[i] == '0' || s[i] == '.')) {
+    if (s[i] == '0') s[i] = '9';
+    --i;
+  }
+  s[i] = static_cast<char>(s[i] - 1);
+  // Trailing zeros of the digits go, as in the general form.
+  const qsizetype e = s.indexOf('e');
+  qsizetype end = e;
+  while (end > 0 && s[end - 1] == '0') --end;
+  if (end > 0 && s[end - 1] == '.') --end;
+  return s.left(end) + s.mid(e);
+}
 }  // namespace
 
 QByteArray FloatToLatin1(double V) {
@@ -17,6 +39,9 @@ QByteArray FloatToLatin1(double V) {
   const auto r = std::to_chars(buf, buf + sizeof buf, V, std::chars_format::general, 15);
   if (r.ec != std::errc()) return QByteArrayLiteral("0");  // cannot happen with 64 bytes
   QByteArray s(buf, static_cast<qsizetype>(r.ptr - buf));
+  double back = 0;
+  if (std::from_chars(s.constData(), s.constData() + s.size(), back).ec == std::errc::result_out_of_range)
+    s = TowardZero15(V);
   const qsizetype e = s.indexOf('e');
   if (e < 0) return s;
   // "1.5e-05" -> "1.5E-5", "2e+20" -> "2E20"

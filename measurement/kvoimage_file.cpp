@@ -3,10 +3,13 @@
 #include "kvoimage.h"
 
 #include "brushfile.h"
+#include "fileio.h"
+#include "imagetext.h"
 #include "kmrfile.h"
 #include "messager.h"
 #include "messages.h"
 #include "imautil.h"
+#include "picturecheck.h"
 #include "prompts.h"
 
 #include <QApplication>
@@ -103,7 +106,9 @@ bool WritePicture(const QImage& Picture, const QString& FileName, QString& Error
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter w(&buffer, format);
-    if (!w.write(Picture)) {
+    // Text entries of the source file that this encoder would refuse are
+    // dropped; one of them would fail the save of the whole picture.
+    if (!w.write(WithEncodableText(Picture, format))) {
       Error = w.errorString();
       return false;
     }
@@ -169,6 +174,12 @@ bool TKvoCustomImage::LoadSaveMeasurements(bool Load, bool ShowProgress) {
     TBusyCursor busy;
     // The whole file is built before anything runs the event loop.
     const QByteArray bytes = WriteMeasurementsText(FConversion, FMeasurements);
+    // Every file is written in full beside its target before any target is
+    // replaced, the measurements file last: a failed save leaves all the old
+    // files, and the list on disk never names masks not yet in place.
+    TStagedFiles staged;
+    QStringList brushFiles;
+    QString error;
     if (ShowProgress) {
       // Events run once per measurement so the bar moves; user input waits,
       // so nothing changes the list meanwhile (the copy guards it anyway).
@@ -179,17 +190,21 @@ bool TKvoCustomImage::LoadSaveMeasurements(bool Load, bool ShowProgress) {
         if (m.kind != mkBrush) continue;
         const QString brushFile = GetBrushFile(m.x2);
         const QImage* mask = MaskAt(m.y2);
-        if (!SaveBrushFile(mask ? *mask : QImage(), brushFile)) {
+        QByteArray png;
+        if (brushFile.isEmpty() || !EncodeBrushFile(mask ? *mask : QImage(), png) ||
+            !staged.Stage(brushFile, png, error)) {
           FFileError = FormatMsg(R_BRUSHSAVEFAILED, NameOnly(brushFile));
           return false;
         }
+        brushFiles << brushFile;
       }
     }
-    QString error;
-    if (!WriteWholeFile(name, bytes, error)) {
+    if (!staged.Stage(name, bytes, error) || !staged.Commit(error)) {
       FFileError = FormatMsg(R_MEASSAVEFAILED, NameOnly(name)) + error;
       return false;
     }
+    // The saved measurements use their brush files again.
+    for (const QString& f : std::as_const(brushFiles)) TempFiles.removeAll(f);
     // The brush masks are on disk only when they were written.
     if (ShowProgress) FModified = false;
     return true;
@@ -203,15 +218,23 @@ bool TKvoCustomImage::LoadImage(const QString& FileName) {
   FFileError.clear();
   try {
     QImage picture;
+    QString incomplete;
     {
       TBusyCursor busy;
       QImageReader::setAllocationLimit(kPictureAllocationLimitMiB);
       QImageReader reader(FileName);
+      if (!PngFileChunksFit(FileName)) {
+        FFileError = FormatMsg(R_IMAGEREADFAILED, NameOnly(FileName)) + QStringLiteral("the file is damaged");
+        return false;
+      }
       picture = reader.read();
       if (picture.isNull()) {
         FFileError = FormatMsg(R_IMAGEREADFAILED, NameOnly(FileName)) + reader.errorString();
         return false;
       }
+      // A JPEG cut short decodes with its missing part grey; the user is told.
+      if (!JpegFileIsComplete(FileName))
+        incomplete = FormatMsg(R_IMAGEINCOMPLETE, NameOnly(FileName));
       if (picture.format() != QImage::Format_ARGB32)
         picture = std::move(picture).convertToFormat(QImage::Format_ARGB32);
       if (picture.isNull()) {
@@ -229,6 +252,8 @@ bool TKvoCustomImage::LoadImage(const QString& FileName) {
     // Undo never reaches back across pictures.
     ResetUndoState();
     if (!IsShiftPressed()) LoadSaveMeasurements(true, false);
+    if (!incomplete.isEmpty())
+      FFileError = FFileError.isEmpty() ? incomplete : incomplete + QStringLiteral("\n\n") + FFileError;
     return true;
   } catch (const std::exception& e) {
     FFileError = QString::fromLocal8Bit(e.what());

@@ -113,7 +113,9 @@ QPoint PolygonCentroid(const dparray& Points) {
 
 void GetPolMeasure(Tmeasurement& M, bool Closing) {
   dparray P;
-  GetDataPoints(M.data, P);  // unreadable text leaves P empty
+  // Vertices that can't be read give no figure to measure: the stored
+  // measures stay rather than turning into 0.
+  if (!GetDataPoints(M.data, P) && !M.data.isEmpty()) return;
   M.measure = 0;
   M.measure2 = 0;
   const bool polygon = M.kind == mkPolygon;

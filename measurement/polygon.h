@@ -11,7 +11,8 @@
 // the closed shape, outline included; 0 when open) from M.data. Closing is
 // true when the user finishes the shape: a polygon then drops a double-click
 // duplicate and closes when its last vertex lies within 4 px of the first; a
-// free form closes. May change options and data.
+// free form closes. May change options and data. A data text that can't be
+// read leaves the record as it was.
 void GetPolMeasure(Tmeasurement& M, bool Closing);
 
 // Sizes Bmp to the vertices' bounding box plus a one-pixel margin on every

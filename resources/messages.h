@@ -19,6 +19,7 @@ KVO_MSG(R_SAVEFILTER,
         "Portable Network Graphic (*.png)|*.png|Bitmaps (*.bmp)|*.bmp|JPEG Image (*.jpeg;*.jpg;*.jpe)|"
         "*.jpeg;*.jpg;*.jpe");
 KVO_MSG(R_IMAGEREADFAILED, "The image %s could not be read:\n");
+KVO_MSG(R_IMAGEINCOMPLETE, "The image file %s is incomplete: part of the picture is missing.");
 KVO_MSG(R_IMAGESAVEFAILED, "The image could not be saved as %s:\n");
 KVO_MSG(R_MEASREADFAILED, "The measurements file %s could not be read:\n");
 KVO_MSG(R_MEASSAVEFAILED, "The measurements could not be saved to %s:\n");

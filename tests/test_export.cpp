@@ -113,6 +113,8 @@ class TestExport : public QObject {
   void csvAppendsToFile();
   void emptyListWritesNothing();
   void failedWriteKeepsOldFile();
+  void recordsOfNoKindGiveNoRow_data();
+  void recordsOfNoKindGiveNoRow();
   void formatByExtension_data();
   void formatByExtension();
   void htmlReportEscapesImageName();
@@ -329,6 +331,32 @@ void TestExport::failedWriteKeepsOldFile() {
   QVERIFY(!img->ExportMeasurements(Path("taken.csv"), true, false));
   QVERIFY(!img->ExportMeasurements(Path("taken.csv"), false, false));
   QVERIFY(QFileInfo(Path("taken.csv")).isDir());
+}
+
+void TestExport::recordsOfNoKindGiveNoRow_data() {
+  QTest::addColumn<int>("kind");
+  QTest::newRow("0") << 0;
+  QTest::newRow("selection tool") << int(mkSelect);
+  QTest::newRow("pan tool") << int(mkPan);
+  QTest::newRow("42") << 42;
+  QTest::newRow("-1") << -1;
+}
+
+void TestExport::recordsOfNoKindGiveNoRow() {
+  // A record of no known kind (kept from a damaged file) has nothing to
+  // report: no empty line among the rows, and the others keep their numbers.
+  QFETCH(int, kind);
+  Tmeasurement counter = Rec(mkCounter, 0);
+  counter.x1 = 10;
+  counter.y1 = 20;
+  const std::vector<Tmeasurement> list{Rec(mkLine, 10), Rec(kind, 5), Rec(kind, 6), Rec(mkLine, 3), counter};
+  const QStringList expected{"Line 1,20", "Line 2,6", "Counter 1,,,,20,40"};
+  QCOMPARE(CsvRows(list, 2), expected);
+  QCOMPARE(HtmlRows(list, 2).size(), 3 * expected.size());
+  Fill(list);
+  const QString f = Path("out.csv");
+  QVERIFY(img->ExportMeasurements(f, false, false));
+  QCOMPARE(Lines(ReadAll(f)).mid(5), expected);
 }
 
 void TestExport::formatByExtension_data() {

@@ -221,6 +221,11 @@ void TestKmrFile::floatTexts_data() {
   QTest::newRow("rounded to 15") << 34.14213562373095 << "34.142135623731";
   QTest::newRow("tiny") << -1e-300 << "-1E-300";
   QTest::newRow("big") << 1e308 << "1E308";
+  // 15 digits rounded up would pass the largest double: rounded toward zero.
+  QTest::newRow("largest") << std::numeric_limits<double>::max() << "1.79769313486231E308";
+  QTest::newRow("-largest") << -std::numeric_limits<double>::max() << "-1.79769313486231E308";
+  QTest::newRow("next below largest") << std::nextafter(std::numeric_limits<double>::max(), 0.0)
+                                      << "1.79769313486231E308";
   QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << "Nan";
   QTest::newRow("inf") << std::numeric_limits<double>::infinity() << "+Inf";
   QTest::newRow("-inf") << -std::numeric_limits<double>::infinity() << "-Inf";

@@ -78,6 +78,8 @@ class TestPolygon : public QObject {
   void centroid_data();
   void centroid();
   void recalculate();
+  void unreadableVerticesKeepMeasures_data();
+  void unreadableVerticesKeepMeasures();
 };
 
 void TestPolygon::areaMatchesReference_data() {
@@ -266,6 +268,44 @@ void TestPolygon::recalculate() {
   QCOMPARE(m.options, 0);
   QVERIFY(img.GetMeasurement(m, 2));  // other kinds keep their measures
   QCOMPARE(m.measure, 5.0L);
+}
+
+void TestPolygon::unreadableVerticesKeepMeasures_data() {
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<QString>("data");
+  QTest::newRow("vertex without y") << int(mkPolygon) << "#1@";
+  QTest::newRow("letters") << int(mkFreeForm) << "#a@b#1";
+  QTest::newRow("text before the first vertex") << int(mkPolygon) << "12@5#1@1";
+  QTest::newRow("value past 32 bits") << int(mkFreeForm) << "#99999999999@1#2@2#5@5";
+}
+
+void TestPolygon::unreadableVerticesKeepMeasures() {
+  // A damaged file's vertex text: the stored perimeter and area stay rather
+  // than silently turning into 0.
+  QFETCH(int, kind);
+  QFETCH(QString, data);
+  Tmeasurement stored;
+  stored.kind = kind;
+  stored.data = data;
+  stored.options = 1;
+  stored.measure = 40;
+  stored.measure2 = 100;
+  for (const bool closing : {false, true}) {
+    Tmeasurement m = stored;
+    GetPolMeasure(m, closing);
+    QCOMPARE(m.measure, stored.measure);
+    QCOMPARE(m.measure2, stored.measure2);
+    QCOMPARE(m.options, stored.options);
+    QCOMPARE(m.data, stored.data);
+  }
+  TKvoImage img;
+  img.SetPicture(SolidImage(50, 50));
+  img.AddMeasurement(stored);
+  img.Recalculate(0);
+  Tmeasurement m;
+  QVERIFY(img.GetMeasurement(m, 0));
+  QCOMPARE(m.measure, 40.0L);
+  QCOMPARE(m.measure2, 100.0L);
 }
 
 QTEST_MAIN(TestPolygon)

@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <limits>
+#include <sys/stat.h>
 
 Q_DECLARE_METATYPE(long double)
 
@@ -71,6 +73,9 @@ class TestSettings : public QObject {
   void writeKeepsForeignKeysAndCompactsHistory();
   void writeCreatesPrivateFolderAndReportsFailure();
   void foreignFileIsNeverWrittenOver();
+  void unnamedSectionKeepsItsHeader();
+  void nonRegularFileIsNotRead_data();
+  void nonRegularFileIsNotRead();
   void recentFilesEditing();
   void fileNameCaption_data();
   void fileNameCaption();
@@ -209,6 +214,10 @@ void TestSettings::conversionFactorText_data() {
   QTest::newRow("large") << 2.5e20L << QByteArray("2.5E20");
   QTest::newRow("negative") << -4.0L << QByteArray("-4");
   QTest::newRow("fraction") << 1234567.5L << QByteArray("1234567.5");
+  // Rounded up to 15 digits it would pass the largest double and read back
+  // as infinity, which takes the default.
+  QTest::newRow("largest") << static_cast<long double>(std::numeric_limits<double>::max())
+                           << QByteArray("1.79769313486231E308");
 }
 
 void TestSettings::conversionFactorText() {
@@ -444,6 +453,51 @@ void TestSettings::foreignFileIsNeverWrittenOver() {
   const QByteArray saved = ReadAll(own);
   QVERIFY(saved.startsWith("[Main]\nOpacity=90\nstray line\nColor1="));
   QVERIFY(saved.endsWith("[FileH]\nFile0=/r.png\n"));
+}
+
+void TestSettings::unnamedSectionKeepsItsHeader() {
+  // Its keys belong to no section that is read; written back without its
+  // header they joined [FileH] and put a recent file there after one run.
+  WriteAll(Cfg(), "[FileH]\n[]\nFile0=/injected.png\n");
+  QVERIFY(LoadSaveSettings(true));
+  QVERIFY(FHis.isEmpty());
+  QVERIFY(LoadSaveSettings(false));
+  QVERIFY(ReadAll(Cfg()).startsWith("[FileH]\n\n[]\nFile0=/injected.png\n\n[Main]\n"));
+  QVERIFY(LoadSaveSettings(true));
+  QVERIFY(FHis.isEmpty());
+}
+
+void TestSettings::nonRegularFileIsNotRead_data() {
+  QTest::addColumn<bool>("named");  // on the command line, or the per-user file
+  QTest::addColumn<QString>("kind");
+  QTest::newRow("per-user fifo") << false << "fifo";
+  QTest::newRow("per-user link to /dev/zero") << false << "zero";
+  QTest::newRow("named fifo") << true << "fifo";
+  QTest::newRow("named link to /dev/zero") << true << "zero";
+}
+
+void TestSettings::nonRegularFileIsNotRead() {
+  // A FIFO would block the start for ever; a device would be read (and
+  // replaced by the write at exit) like a file.
+  QFETCH(bool, named);
+  QFETCH(QString, kind);
+  qputenv("XDG_CONFIG_HOME", FDir->path().toUtf8());
+  const QStringList args = named ? QStringList{"kalvoroim", Cfg()} : QStringList{"kalvoroim"};
+  SetProgramArguments(args);
+  const QString path = SettingsFilePath(args);
+  if (kind == QLatin1String("fifo"))
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+  else
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+  ScriptedPrompts prompts;
+  prompts.Install();
+  ImagePrefs.Opacity = 3;
+  QVERIFY(LoadSaveSettings(true));
+  QCOMPARE(ImagePrefs.Opacity, 128);
+  QCOMPARE(prompts.Shown.size(), named ? 1 : 0);
+  QVERIFY(!LoadSaveSettings(false));
+  const QFileInfo after(path);
+  QVERIFY(kind == QLatin1String("fifo") ? !after.isFile() && !after.isSymLink() : after.isSymLink());
 }
 
 void TestSettings::recentFilesEditing() {

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when any is missing.
 set -euo pipefail
+# qt6-base-private-dev and poppler-utils serve the page-setup and printing
+# tests; clang and its runtime libraries (libFuzzer, sanitizers) build the
+# fuzz targets.
 pkgs=(build-essential cmake ninja-build qt6-base-dev qt6-image-formats-plugins
-      libgl-dev libbenchmark-dev qt6-base-private-dev poppler-utils)
+      libgl-dev libbenchmark-dev qt6-base-private-dev poppler-utils clang libclang-rt-14-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

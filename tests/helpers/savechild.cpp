@@ -1,0 +1,92 @@
+// A child process for the tests that kill the program while it saves, or
+// let a save run into the file-size limit.
+//
+//   savechild steps DIR VERSION STEP   saves VERSION and ends itself with
+//                                      SIGKILL at step STEP of the staged save
+//                                      (0: never); then writes the settings
+//   savechild loop DIR                 saves the versions in turn for ever,
+//                                      writing one byte to stdout after each
+//   savechild fsize DIR POLICY         under a file-size limit of 100 bytes,
+//                                      with the program's process set-up when
+//                                      POLICY is "on": a document save, then
+//                                      the settings written as at exit
+//
+// DIR holds photo.png; the settings file is DIR/settings.cfg.
+#include "helpers/savedocument.h"
+#include "fileio.h"
+#include "mainform.h"
+#include "prompts.h"
+
+#include <QApplication>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+int Save(TKvoImage& C) {
+  if (!C.SaveMeasurements(true)) {
+    std::fprintf(stderr, "save failed: %s\n", qPrintable(C.FileError()));
+    return 2;
+  }
+  if (!LoadSaveSettings(false)) return 3;
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (argc < 3) return 64;
+  const QByteArray mode = argv[1];
+  if (mode == "fsize" && argc == 4 && QByteArray(argv[3]) == "on") SetUpProcess();
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const QString dir = QString::fromLocal8Bit(argv[2]);
+  const QString picture = dir + QStringLiteral("/photo.png");
+  const QString settings = dir + QStringLiteral("/settings.cfg");
+  SetProgramArguments({QStringLiteral("kalvoroim"), settings});
+  SetPromptHandler({[](const TMessageRequest& r) {
+                      std::fprintf(stderr, "message: %s\n", qPrintable(r.Text));
+                      return static_cast<int>(mbOK);
+                    },
+                    [](TFileDialogRequest&) { return QString(); }, {}});
+  TKvoImage c;
+
+  if (mode == "steps" && argc == 5) {
+    BuildSaveDocument(c, picture, atoi(argv[3]));
+    const int killAt = atoi(argv[4]);
+    int step = 0;
+    SetStagedFilesStepHook([&step, killAt] {
+      if (++step == killAt) ::raise(SIGKILL);
+    });
+    return Save(c);
+  }
+  if (mode == "loop") {
+    for (int version = 0;; version = 1 - version) {
+      BuildSaveDocument(c, picture, version);
+      if (const int r = Save(c)) return r;
+      if (::write(STDOUT_FILENO, "s", 1) != 1) return 4;
+    }
+  }
+  if (mode == "fsize" && argc == 4) {
+    BuildSaveDocument(c, picture, 1);
+    // No core file either: it too would run into the limit.
+    rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+    auto mainForm = std::make_unique<TMainForm>();  // reads the settings
+    BuildSaveDocument(c, picture, 1);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 100;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const bool saved = c.SaveMeasurements(true);
+    std::printf("document saved: %d (%s)\n", saved ? 1 : 0, qPrintable(c.FileError()));
+    std::fflush(stdout);
+    mainForm.reset();  // writes the settings, as at exit
+    std::printf("ended normally\n");
+    return 0;
+  }
+  return 64;
+}
