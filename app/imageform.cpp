@@ -186,6 +186,7 @@ TImageForm::TImageForm(QWidget* Parent) : QMainWindow(Parent), ui(new Ui::TImage
   InitListPanel();
   InitZoomPanel();
   InitMenuStates();
+  InitMouse();
   RefreshMenuStates();
 
   PaintToolbarButtons();
@@ -331,6 +332,7 @@ void TImageForm::showEvent(QShowEvent* Event) {
 }
 
 void TImageForm::FormShow() {
+  toolClick(ui->T4);
   if (FPasteOnShow) {
     // The paste command comes with the file commands; nothing is pasted yet.
     FPasteOnShow = false;

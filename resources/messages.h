@@ -123,3 +123,17 @@ KVO_MSG(R_LG, "Gamma: ");
 KVO_MSG(R_CV, "CV: ");
 KVO_MSG(R_GCV, "  DCV: ");
 KVO_MSG(R_CPHINT, "CV = Conversion Factor   DCV = Default Conversion Factor");
+
+// Tools and the mouse; the magic-wand and brush tool bars
+KVO_MSG(R_PRESSSHIFTL, " [Press Shift to draw perfectly horizontal or vertical lines]");
+KVO_MSG(R_PRESSSHIFTA, " [Press Shift to draw perfectly horizontal or vertical angle segments]");
+KVO_MSG(R_POLEND, " [Double Click to end the measurement]");
+KVO_MSG(R_PRESSSHIFTE, " [Press Shift to draw a a circle. The bigger radius will set the circle radius]");
+KVO_MSG(R_EDITPOL, " [Press Ctrl to delete the selected point or Shift to add a new point]");
+KVO_MSG(R_AUTOCLOSEFF, "Do you want to calculate the enclosed area?");
+KVO_MSG(R_BADELLIPSE,
+        "To draw an Ellipse, click and drag the mouse to mark its boundaries. Only then release the mouse button.");
+KVO_MSG(R_OPACITY, "Opacity: ");
+KVO_MSG(R_CONVERTTOMASK,
+        "Do you want to convert the selected Magic Wand selection into a Brush Tool Selection?\n"
+        "(this function has no Undo)");
