@@ -147,6 +147,9 @@ class TKvoCustomImage : public QWidget {
   // (kvoimage_paintcache.cpp).
   int PaintCacheBuilds() const { return FPaintCacheBuilds; }
   bool LastPaintCached() const { return FLastPaintCached; }
+  // On by default. Off, every paint is made in full: the reference that the
+  // cached paints equal pixel for pixel.
+  void SetPaintCache(bool On);
 
   // ---- figures (kvoimage_figures.cpp) ------------------------------------------
 
@@ -393,14 +396,15 @@ class TKvoCustomImage : public QWidget {
   QRect FPaintArea;  // the area of the paint event being served; null outside one
   int FPaintCacheBuilds = 0;
   bool FLastPaintCached = false;
+  bool FPaintCacheOn = true;
   // While a measurement is drawn or a button is held, paints the picture and
   // the finished measurements other than the selected one from a cached
   // rendering of the visible part and draws only the rest; false when the
   // paint has to be made in full.
   bool PaintFromCache(QPainter& Canvas, const TRect& R);
   bool PictureOpaque();
-  void BuildPaintBase(TPaintCache& C, const QRect& Area);
-  void PaintUnderWayLayer(TPaintCache& C, QPainter& Canvas, const QRect& Exposed);
+  void BuildPaintBase(TPaintCache& C, const QRect& Area, QSize DeviceSize, QPoint Offset);
+  bool PaintUnderWayLayer(TPaintCache& C, QPainter& Canvas, const QRect& Exposed);
   qint64 FOpaqueKey = 0;
   bool FOpaque = false;
 };

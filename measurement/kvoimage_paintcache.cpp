@@ -8,9 +8,11 @@
 #include "labels.h"
 #include "paintcache.h"
 
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -34,10 +36,12 @@ bool SameRecord(const Tmeasurement& A, const Tmeasurement& B) {
          SameValue(A.rotation, B.rotation);
 }
 
-// Starts painting into a part of the control held in Image.
-bool BeginArea(QPainter& P, QImage& Image, const QRect& Area) {
+// Starts painting the control's Area into Image, where the control lies at
+// Offset as on the device of the paint.
+bool BeginArea(QPainter& P, QImage& Image, const QRect& Area, QPoint Offset) {
   if (!P.begin(&Image)) return false;
-  P.translate(-Area.topLeft());
+  P.translate(Offset);
+  P.setClipRect(Area);
   P.setRenderHint(QPainter::SmoothPixmapTransform, false);
   P.setRenderHint(QPainter::Antialiasing, true);
   return true;
@@ -46,6 +50,11 @@ bool BeginArea(QPainter& P, QImage& Image, const QRect& Area) {
 }  // namespace
 
 void TPaintCacheDeleter::operator()(TPaintCache* C) const { delete C; }
+
+void TKvoCustomImage::SetPaintCache(bool On) {
+  FPaintCacheOn = On;
+  if (!On) FPaintCache.reset();
+}
 
 bool TKvoCustomImage::PictureOpaque() {
   const qint64 key = FPicture.cacheKey();
@@ -71,11 +80,26 @@ bool TKvoCustomImage::PaintFromCache(QPainter& Canvas, const TRect& R) {
   // control opaquely, where the cached pixels are exactly what a full paint
   // leaves before it draws the selected measurement.
   const bool drawing = FMStatus.Drawing > 0 || FImouseDown;
-  if (!drawing || R.Left != 0 || R.Top != 0 || R.Right != width() || R.Bottom != height() || !PictureOpaque()) {
+  if (!FPaintCacheOn || !drawing || R.Left != 0 || R.Top != 0 || R.Right != width() || R.Bottom != height() ||
+      !PictureOpaque()) {
     FPaintCache.reset();
     return false;
   }
-  const QRect exposed = (FPaintArea.isNull() ? rect() : FPaintArea) & rect();
+  // The device the painter really draws on (the window's backing store, a
+  // grabbed pixmap) and where the control lies on it: only a whole-pixel
+  // shift is rendered the same way into the cache.
+  const QPaintDevice* device = Canvas.paintEngine() ? Canvas.paintEngine()->paintDevice() : nullptr;
+  const QTransform t = Canvas.deviceTransform();
+  if (!device || t.type() > QTransform::TxTranslate || t.dx() != std::trunc(t.dx()) ||
+      t.dy() != std::trunc(t.dy()) || device->devicePixelRatio() != 1 ||
+      static_cast<qint64>(device->width()) * device->height() > kMaxCachePixels) {
+    FPaintCache.reset();
+    return false;
+  }
+  const QPoint offset(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
+  const QSize deviceSize(device->width(), device->height());
+  const QRect onDevice = rect() & QRect(-offset, deviceSize);
+  const QRect exposed = (FPaintArea.isNull() ? rect() : FPaintArea) & onDevice;
   if (exposed.isEmpty()) return false;
 
   const auto maskStamp = [this](const Tmeasurement& M) -> qint64 {
@@ -88,6 +112,8 @@ bool TKvoCustomImage::PaintFromCache(QPainter& Canvas, const TRect& R) {
   TPaintKey key;
   key.Picture = FPicture.cacheKey();
   key.Size = size();
+  key.DeviceSize = deviceSize;
+  key.Offset = offset;
   key.Dest = R;
   key.Zoom = FZoom;
   key.Contrast = FContrast;
@@ -122,13 +148,10 @@ bool TKvoCustomImage::PaintFromCache(QPainter& Canvas, const TRect& R) {
     valid = SameRecord(c.List[static_cast<std::size_t>(i)], m) && c.Masks[static_cast<std::size_t>(i)] == maskStamp(m);
   }
   if (!valid) {
-    const QRect area = (visibleRegion().boundingRect() | exposed) & rect();
-    if (static_cast<qint64>(area.width()) * area.height() > kMaxCachePixels) {
-      FPaintCache.reset();
-      return false;
-    }
+    // The visible part, so that the next paints find it; at least what is exposed.
+    const QRect area = (visibleRegion().boundingRect() | exposed) & onDevice;
     c.Key = key;
-    BuildPaintBase(c, area);
+    BuildPaintBase(c, area, deviceSize, offset);
     if (c.Base.isNull()) {
       FPaintCache.reset();
       return false;
@@ -139,12 +162,10 @@ bool TKvoCustomImage::PaintFromCache(QPainter& Canvas, const TRect& R) {
 
   Canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);
   Canvas.setRenderHint(QPainter::Antialiasing, true);
-  if (FMStatus.Drawing > 0 && (FMStatus.Tool == mkPolygon || FMStatus.Tool == mkFreeForm)) {
-    PaintUnderWayLayer(c, Canvas, exposed);
-    return true;
-  }
+  if (FMStatus.Drawing > 0 && (FMStatus.Tool == mkPolygon || FMStatus.Tool == mkFreeForm))
+    return PaintUnderWayLayer(c, Canvas, exposed);
   Canvas.setCompositionMode(QPainter::CompositionMode_Source);
-  Canvas.drawImage(exposed.topLeft(), c.Base, exposed.translated(-c.Area.topLeft()));
+  Canvas.drawImage(exposed.topLeft(), c.Base, exposed.translated(c.Key.Offset));
   Canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
   SetLabelFont(Canvas);
   RestoreLabelState(*c.Labels);
@@ -154,15 +175,15 @@ bool TKvoCustomImage::PaintFromCache(QPainter& Canvas, const TRect& R) {
   return true;
 }
 
-void TKvoCustomImage::BuildPaintBase(TPaintCache& C, const QRect& Area) {
-  C.Base = QImage(Area.size(), QImage::Format_ARGB32_Premultiplied);
+void TKvoCustomImage::BuildPaintBase(TPaintCache& C, const QRect& Area, QSize DeviceSize, QPoint Offset) {
+  if (C.Base.size() != DeviceSize) C.Base = QImage(DeviceSize, QImage::Format_ARGB32_Premultiplied);
   C.Layer.Generation = -1;
   if (C.Base.isNull()) return;
   // Same font resolution as the control, so labels come out the same size.
   C.Base.setDotsPerMeterX(logicalDpiX() * 10000 / 254);
   C.Base.setDotsPerMeterY(logicalDpiY() * 10000 / 254);
   QPainter p;
-  if (!BeginArea(p, C.Base, Area)) {
+  if (!BeginArea(p, C.Base, Area, Offset)) {
     C.Base = QImage();
     return;
   }
@@ -195,7 +216,7 @@ void TKvoCustomImage::BuildPaintBase(TPaintCache& C, const QRect& Area) {
   ++FPaintCacheBuilds;
 }
 
-void TKvoCustomImage::PaintUnderWayLayer(TPaintCache& C, QPainter& Canvas, const QRect& Exposed) {
+bool TKvoCustomImage::PaintUnderWayLayer(TPaintCache& C, QPainter& Canvas, const QRect& Exposed) {
   auto& l = C.Layer;
   const bool hasSel = FSelection >= 0 && FSelection < NMeasurements();
   const Tmeasurement* sel = hasSel ? &FMeasurements[static_cast<std::size_t>(FSelection)] : nullptr;
@@ -210,7 +231,17 @@ void TKvoCustomImage::PaintUnderWayLayer(TPaintCache& C, QPainter& Canvas, const
                        l.Color == FLineColor && l.Width == FLineWidth && l.HasSelected == (sel != nullptr) &&
                        (!sel || (SameRecord(l.Selected, *sel) && l.SelectedMask == selStamp)) && l.Drawn <= fixed;
   if (!current) {
-    l.Image = C.Base.copy();
+    // Only the rendered area is taken over; the rest is never shown.
+    if (l.Image.size() != C.Base.size()) {
+      l.Image = QImage(C.Base.size(), C.Base.format());
+      l.Image.setDotsPerMeterX(C.Base.dotsPerMeterX());
+      l.Image.setDotsPerMeterY(C.Base.dotsPerMeterY());
+    }
+    if (l.Image.isNull()) return false;
+    const QRect d = C.Area.translated(C.Key.Offset);
+    for (int y = d.top(); y <= d.bottom(); ++y)
+      std::memcpy(l.Image.scanLine(y) + d.left() * 4, C.Base.constScanLine(y) + d.left() * 4,
+                  static_cast<std::size_t>(d.width()) * 4);
     l.Generation = C.Generation;
     l.Serial = FMStatusSerial;
     l.Tool = FMStatus.Tool;
@@ -222,9 +253,9 @@ void TKvoCustomImage::PaintUnderWayLayer(TPaintCache& C, QPainter& Canvas, const
     l.Drawn = 0;
     l.Stopped = false;
     QPainter p;
-    if (!BeginArea(p, l.Image, C.Area)) {
+    if (!BeginArea(p, l.Image, C.Area, C.Key.Offset)) {
       l.Generation = -1;
-      return;
+      return false;
     }
     const QRectF labelArea = FLabelArea;
     FLabelArea = QRectF(C.Area);
@@ -236,7 +267,7 @@ void TKvoCustomImage::PaintUnderWayLayer(TPaintCache& C, QPainter& Canvas, const
   }
   if (!l.Stopped && l.Drawn < fixed) {
     QPainter p;
-    if (BeginArea(p, l.Image, C.Area) && SetUnderWayPen(p)) {
+    if (BeginArea(p, l.Image, C.Area, C.Key.Offset) && SetUnderWayPen(p)) {
       for (; l.Drawn < fixed; ++l.Drawn)
         if (!DrawUnderWaySide(p, pts, l.Drawn)) {
           l.Stopped = true;
@@ -246,7 +277,8 @@ void TKvoCustomImage::PaintUnderWayLayer(TPaintCache& C, QPainter& Canvas, const
   }
 
   Canvas.setCompositionMode(QPainter::CompositionMode_Source);
-  Canvas.drawImage(Exposed.topLeft(), l.Image, Exposed.translated(-C.Area.topLeft()));
+  Canvas.drawImage(Exposed.topLeft(), l.Image, Exposed.translated(C.Key.Offset));
   Canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
   if (!l.Stopped && ok && !pts.empty() && SetUnderWayPen(Canvas)) DrawUnderWaySide(Canvas, pts, pts.size() - 1);
+  return true;
 }

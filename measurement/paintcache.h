@@ -25,6 +25,11 @@ void ReleaseLabelState();
 struct TPaintKey {
   qint64 Picture = 0;
   QSize Size;
+  // The device the paint goes to and where the control lies on it: thin
+  // antialiased lines are clipped at the device's edges, which moves their
+  // pixels, so the cache is rendered on a device of the same geometry.
+  QSize DeviceSize;
+  QPoint Offset;
   TRect Dest;
   int Zoom = 0, Contrast = 0, Brightness = 0, Gamma = 0;
   bool ShowLabels = false, ShowValues = false;
@@ -49,8 +54,8 @@ struct TPaintCache {
   TPaintKey Key;
   std::vector<Tmeasurement> List;  // the list it was made from
   std::vector<qint64> Masks;       // per record, the cache key of its mask (0: none)
-  QRect Area;                      // the part of the control it holds
-  QImage Base;
+  QRect Area;                      // the part of the control it holds (control coordinates)
+  QImage Base;                     // device-sized; only Area is rendered
   std::shared_ptr<const TLabelState> Labels;
   int SelNumber = 0, SelCounter = 0;  // the selected measurement's label numbers
   int Generation = 0;                 // counts the renderings of Base
