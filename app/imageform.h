@@ -157,8 +157,6 @@ class TImageForm : public QMainWindow, private TMouseToolHost {
   bool OpenImagePopup(const QPoint& GlobalPos);
 
   // ---- mouse handlers ------------------------------------------------------------
-  // The state machine the control's mouse events go to.
-  TMouseTools& MouseTools() { return *FMouse; }
 
   // ---- wand and brush tool bars ----------------------------------------------------
   // Re-applies the bars to the selected wand (a new fill) or brush (a new
