@@ -143,7 +143,8 @@ class TKvoCustomImage : public QWidget {
   // white brush and the black pen of width 2 set for the caller.
   void DrawPointer(QPainter& Canvas, int X, int Y);
   // How often the cached rendering of the picture and the finished
-  // measurements was made, and whether the control's last paint used it
+  // measurements was made, and whether the control's last paint event (on
+  // screen or grabbed; GetScreen never uses it) drew from it
   // (kvoimage_paintcache.cpp).
   int PaintCacheBuilds() const { return FPaintCacheBuilds; }
   bool LastPaintCached() const { return FLastPaintCached; }

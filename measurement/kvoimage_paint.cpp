@@ -222,8 +222,9 @@ void TKvoCustomImage::Paint() {
         return;
       }
       FLabelArea = QRectF(0, 0, canvas.device()->width(), canvas.device()->height());
-      FLastPaintCached = !FScreen && PaintFromCache(canvas, R);
-      if (!FLastPaintCached) {
+      const bool cached = !FScreen && PaintFromCache(canvas, R);
+      if (!FScreen) FLastPaintCached = cached;
+      if (!cached) {
         ResetTextos(NMeasurements());
         canvas.setRenderHint(QPainter::Antialiasing, false);
         canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);
