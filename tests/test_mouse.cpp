@@ -1,61 +1,15 @@
-// The tools and the mouse: the state machine alone, then a real window driven
-// with mouse events at zoom 100 and 200 (positions below are image pixels).
-#include "brushfile.h"
-#include "geometry.h"
-#include "imageform.h"
+// Drawing with the tools: the state machine alone, then a real window driven
+// with mouse events at zoom 100 and 200 (positions are image pixels).
 #include "infolines.h"
-#include "kvoimage.h"
-#include "mainform.h"
 #include "messages.h"
 #include "mousetools.h"
-#include "polygon.h"
-#include "settings.h"
-#include "testsupport.h"
+#include "mousewindow.h"
 
-#include <QAbstractItemView>
-#include <QLabel>
-#include <QMenu>
-#include <QMouseEvent>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScrollBar>
-#include <QTemporaryDir>
-#include <QToolButton>
-#include <QtTest>
+
+using namespace mousewindow;
 
 namespace {
-
-constexpr QRgb kGrey = 0xFF808080;
-
-// Grey, with a 20 x 20 red block at (20, 20) and a lone black pixel at (5, 5).
-QImage WandPicture(int W, int H) {
-  QImage img = SolidImage(W, H, kGrey);
-  for (int y = 20; y < 40; ++y)
-    for (int x = 20; x < 40; ++x) img.setPixel(x, y, 0xFFFF0000);
-  img.setPixel(5, 5, 0xFF000000);
-  return img;
-}
-
-Tmeasurement Polygon(const dparray& Points, bool Closed) {
-  Tmeasurement m;
-  m.kind = mkPolygon;
-  m.linewidth = 1;
-  m.data = SetDataFromPoints(Points);
-  GetPolMeasure(m, Closed);
-  return m;
-}
-
-Tmeasurement LineRecord(int X1, int Y1, int X2, int Y2) {
-  Tmeasurement m;
-  m.kind = mkLine;
-  m.x1 = X1;
-  m.y1 = Y1;
-  m.x2 = X2;
-  m.y2 = Y2;
-  m.linewidth = 1;
-  m.measure = GetLineMeasure(m);
-  return m;
-}
 
 // A host that records what the state machine asks of the window.
 struct TRecordingHost : TMouseToolHost {
@@ -85,22 +39,16 @@ struct TRecordingHost : TMouseToolHost {
   }
 };
 
-void ZoomColumn() {
-  QTest::addColumn<int>("zoom");
-  QTest::newRow("zoom 100") << 100;
-  QTest::newRow("zoom 200") << 200;
-}
-
 }  // namespace
 
 class TestMouse : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase();
-  void cleanupTestCase();
-  void init();
-  void cleanup();
+  void initTestCase() { QVERIFY(FFixture.Start()); }
+  void cleanupTestCase() { FFixture.Stop(); }
+  void init() { FFixture.Init(); }
+  void cleanup() { FFixture.Cleanup(); }
 
   // The state machine alone.
   void statusBarText_data();
@@ -127,119 +75,17 @@ class TestMouse : public QObject {
   void counterTakesLineWidth_data() { ZoomColumn(); }
   void counterTakesLineWidth();
   void counterAndWandAtLastHalfPixel();
-  void nodeDragUndoneInOneStep_data() { ZoomColumn(); }
-  void nodeDragUndoneInOneStep();
-  void shiftInsertAndCtrlDelete_data() { ZoomColumn(); }
-  void shiftInsertAndCtrlDelete();
-  void brushPaintsAndErases_data() { ZoomColumn(); }
-  void brushPaintsAndErases();
-  void rightClickOnNodeOnlyOpensPopup_data() { ZoomColumn(); }
-  void rightClickOnNodeOnlyOpensPopup();
-  void pressesWithoutPicture();
   void toolChangeDropsMeasurement_data();
   void toolChangeDropsMeasurement();
   void statusLine_data();
   void statusLine();
-  void screenMatchesFullPaintWhileDrawing_data() { ZoomColumn(); }
-  void screenMatchesFullPaintWhileDrawing();
 
  private:
-  // A shown window with its list open, showing Picture (none: no picture)
-  // at Zoom, the selection tool active.
-  TImageForm* Window(int Zoom, const QImage& Picture = SolidImage(120, 90, kGrey));
-  static QPoint At(TImageForm* F, int X, int Y) {
-    const int z = F->Image()->Zoom();
-    return {X * z / 100, Y * z / 100};
+  TImageForm* Window(int Zoom, const QImage& Picture = SolidImage(120, 90, kGrey)) {
+    return FFixture.Window(Zoom, Picture);
   }
-  static void Tool(TImageForm* F, int Code) {
-    QTest::mouseClick(F->findChild<QToolButton*>(QStringLiteral("T%1").arg(Code)), Qt::LeftButton);
-  }
-  static void Press(TImageForm* F, int X, int Y, Qt::MouseButton B = Qt::LeftButton, Qt::KeyboardModifiers K = {}) {
-    QTest::mousePress(F->Image(), B, K, At(F, X, Y));
-  }
-  static void Release(TImageForm* F, int X, int Y, Qt::MouseButton B = Qt::LeftButton,
-                      Qt::KeyboardModifiers K = {}) {
-    QTest::mouseRelease(F->Image(), B, K, At(F, X, Y));
-  }
-  static void Click(TImageForm* F, int X, int Y, Qt::MouseButton B = Qt::LeftButton, Qt::KeyboardModifiers K = {}) {
-    QTest::mouseClick(F->Image(), B, K, At(F, X, Y));
-  }
-  // Qt's double click: a click, then the second press reported as a double
-  // click, then its release.
-  static void DoubleClick(TImageForm* F, int X, int Y) {
-    QTest::mouseClick(F->Image(), Qt::LeftButton, {}, At(F, X, Y));
-    QTest::mouseDClick(F->Image(), Qt::LeftButton, {}, At(F, X, Y));
-    QTest::mouseRelease(F->Image(), Qt::LeftButton, {}, At(F, X, Y));
-  }
-  // A move to a control position (QTest moves carry no buttons or keys).
-  static void MoveTo(TImageForm* F, QPoint Pos, Qt::MouseButtons Held = Qt::NoButton, Qt::KeyboardModifiers K = {}) {
-    QMouseEvent e(QEvent::MouseMove, QPointF(Pos), QPointF(F->Image()->mapToGlobal(Pos)), Qt::NoButton, Held, K);
-    QCoreApplication::sendEvent(F->Image(), &e);
-  }
-  static void Move(TImageForm* F, int X, int Y, Qt::MouseButtons Held = Qt::NoButton, Qt::KeyboardModifiers K = {}) {
-    MoveTo(F, At(F, X, Y), Held, K);
-  }
-  static TMeasurementStatus Status(TImageForm* F) {
-    TMeasurementStatus s;
-    F->Image()->ReadMStatus(s);
-    return s;
-  }
-  static Tmeasurement M(TImageForm* F, int Index) {
-    Tmeasurement m;
-    F->Image()->GetMeasurement(m, Index);
-    return m;
-  }
-  static QAbstractItemView* List(TImageForm* F) { return F->findChild<QAbstractItemView*>("ML"); }
-  static int ListRows(TImageForm* F) { return List(F)->model()->rowCount(); }
-  static QString Memo(TImageForm* F) { return F->findChild<QPlainTextEdit*>("infoMemo")->toPlainText(); }
-  static QString StatusText(TImageForm* F) { return F->findChild<QLabel*>("statusLabel")->text(); }
-  static void ClickItem(TImageForm* F, int Row) {
-    const QRect r = List(F)->visualRect(List(F)->model()->index(Row, 0));
-    QTest::mouseClick(List(F)->viewport(), Qt::LeftButton, {}, r.center());
-  }
-
-  std::unique_ptr<QTemporaryDir> FDir;
-  TMainForm* FMain = nullptr;
+  TFixture FFixture;
 };
-
-void TestMouse::initTestCase() {
-  FDir = std::make_unique<QTemporaryDir>();
-  QVERIFY(FDir->isValid());
-  SetProgramArguments({QStringLiteral("kalvoroim"), FDir->filePath(QStringLiteral("kalvoroim.cfg"))});
-}
-
-void TestMouse::cleanupTestCase() { FDir.reset(); }
-
-void TestMouse::init() {
-  ImagePrefs = TImagePrefs{};
-  FMain = new TMainForm();
-  ImagePrefs.Width = 800;
-  ImagePrefs.Height = 600;
-  ShowRightPane = false;
-  TImageForm::SetTerminateHandler([] {});
-}
-
-void TestMouse::cleanup() {
-  delete FMain;
-  FMain = nullptr;
-  TImageForm::SetTerminateHandler({});
-  ImagePrefs = TImagePrefs{};
-}
-
-TImageForm* TestMouse::Window(int Zoom, const QImage& Picture) {
-  FMain->FormShow();
-  TImageForm* f = TImageForm::DocumentWindows().constFirst();
-  if (!Picture.isNull()) {
-    f->Image()->SetPicture(Picture);
-    f->Image()->SetLoaded(true);
-    f->SetZoom(Zoom);
-  }
-  f->VMmnuClick();
-  if (!QTest::qWaitForWindowExposed(f)) return nullptr;
-  return f;
-}
-
-// ---- the state machine alone --------------------------------------------------------------
 
 void TestMouse::statusBarText_data() {
   QTest::addColumn<int>("tool");
@@ -250,7 +96,6 @@ void TestMouse::statusBarText_data() {
   const QString at = QStringLiteral("x: 3  y: 5");
   QTest::newRow("factor 1, idle") << int(mkLine) << 0 << "1" << -1 << at;
   QTest::newRow("factor 0.5") << int(mkLine) << 0 << "0.5" << -1 << QStringLiteral("x: 1.5  y: 2.5");
-  QTest::newRow("nearly 1 is scaled") << int(mkCounter) << 0 << "1.0000001" << -1 << QStringLiteral("x: 3  y: 5");
   QTest::newRow("line under way") << int(mkLine) << 1 << "1" << -1 << at + R_PRESSSHIFTL;
   QTest::newRow("angle under way") << int(mkAngle) << 1 << "1" << -1 << at + R_PRESSSHIFTA;
   QTest::newRow("polygon under way") << int(mkPolygon) << 1 << "1" << -1 << at + R_POLEND;
@@ -329,8 +174,6 @@ void TestMouse::machineWithoutWindow() {
   QCOMPARE(h.Item, 1);
   QCOMPARE(h.Infos, QList<int>{1});
 }
-
-// ---- the window ----------------------------------------------------------------------------
 
 void TestMouse::lineByTwoPresses() {
   QFETCH(int, zoom);
@@ -682,206 +525,6 @@ void TestMouse::counterAndWandAtLastHalfPixel() {
   QVERIFY(prompts.Shown.isEmpty());
 }
 
-void TestMouse::nodeDragUndoneInOneStep() {
-  QFETCH(int, zoom);
-  TImageForm* f = Window(zoom);
-  QVERIFY(f);
-  TKvoImage* c = f->Image();
-  Tool(f, mkLine);
-  Click(f, 20, 20);
-  Click(f, 80, 20);
-  Tool(f, mkSelect);
-  Click(f, 50, 20);
-  QCOMPARE(c->Selection(), 0);
-  QCOMPARE(f->MLItemIndex(), 0);
-
-  Press(f, 80, 20);
-  Move(f, 80, 40, Qt::LeftButton);
-  Move(f, 80, 60, Qt::LeftButton);
-  Release(f, 80, 60);
-  Tmeasurement m = M(f, 0);
-  QCOMPARE(QPoint(m.x2, m.y2), QPoint(80, 60));
-  QCOMPARE(m.measure, GetLineMeasure(m));
-  QCOMPARE(c->Node(), -1);
-  QCOMPARE(f->MLItemIndex(), 0);
-  QCOMPARE(Memo(f), GetInfoLines(m, 1, 0).join(u'\n'));
-  // One step back to before the drag.
-  c->ApplyUndo();
-  QCOMPARE(QPoint(M(f, 0).x2, M(f, 0).y2), QPoint(80, 20));
-  c->ApplyRedo();
-  QCOMPARE(QPoint(M(f, 0).x2, M(f, 0).y2), QPoint(80, 60));
-
-  // A press on a node without a drag takes no snapshot, but saves.
-  ImagePrefs.AutoSave = true;
-  const QString picture = FDir->filePath(QStringLiteral("drag%1.png").arg(zoom));
-  c->SetFileName(picture);
-  Click(f, 80, 60);
-  QVERIFY(QFileInfo::exists(picture + ".kmr"));
-  c->ApplyUndo();
-  QCOMPARE(QPoint(M(f, 0).x2, M(f, 0).y2), QPoint(80, 20));
-}
-
-void TestMouse::shiftInsertAndCtrlDelete() {
-  QFETCH(int, zoom);
-  TImageForm* f = Window(zoom);
-  QVERIFY(f);
-  TKvoImage* c = f->Image();
-  c->AddMeasurement(Polygon({{10, 10}, {60, 10}, {60, 60}, {10, 60}}, true));
-  f->refreshML();
-  ClickItem(f, 0);
-  QCOMPARE(c->Selection(), 0);
-  Move(f, 100, 80);
-  QVERIFY(StatusText(f).endsWith(R_EDITPOL));
-
-  // Shift near a side inserts a vertex; the list and the panel show it.
-  Click(f, 35, 13, Qt::LeftButton, Qt::ShiftModifier);
-  Tmeasurement m = M(f, 0);
-  QCOMPARE(m.data, QStringLiteral("#10@10#35@13#60@10#60@60#10@60"));
-  QCOMPARE(f->MLItemIndex(), 0);
-  QCOMPARE(Memo(f), GetInfoLines(m, 1, 0).join(u'\n'));
-  QCOMPARE(c->Selection(), 0);
-  c->ApplyUndo();
-  QCOMPARE(M(f, 0).data, QStringLiteral("#10@10#60@10#60@60#10@60"));
-  c->ApplyRedo();
-
-  // Ctrl on a vertex deletes it, likewise.
-  Click(f, 60, 60, Qt::LeftButton, Qt::ControlModifier);
-  m = M(f, 0);
-  QCOMPARE(m.data, QStringLiteral("#10@10#35@13#60@10#10@60"));
-  QCOMPARE(f->MLItemIndex(), 0);
-  QCOMPARE(Memo(f), GetInfoLines(m, 1, 0).join(u'\n'));
-  QCOMPARE(c->NMeasurements(), 1);
-}
-
-void TestMouse::brushPaintsAndErases() {
-  QFETCH(int, zoom);
-  TImageForm* f = Window(zoom);
-  QVERIFY(f);
-  TKvoImage* c = f->Image();
-  const auto area = [c](int Index) {
-    Tmeasurement m;
-    c->GetMeasurement(m, Index);
-    return CountSelected(*c->MaskAt(m.y2));
-  };
-  Tool(f, mkBrush);
-  Press(f, 30, 30);
-  Move(f, 40, 30, Qt::LeftButton);
-  Move(f, 50, 30, Qt::LeftButton);
-  Release(f, 50, 30);
-  QCOMPARE(c->NMeasurements(), 1);
-  QCOMPARE(M(f, 0).kind, int(mkBrush));
-  QCOMPARE(c->Selection(), 0);
-  const int painted = static_cast<int>(M(f, 0).measure);
-  QVERIFY(painted > 0);
-  QCOMPARE(painted, area(0));
-  QCOMPARE(ListRows(f), 1);
-
-  // The right button erases in the selected brush.
-  Press(f, 45, 30, Qt::RightButton);
-  Move(f, 50, 30, Qt::RightButton);
-  Release(f, 50, 30, Qt::RightButton);
-  QCOMPARE(c->NMeasurements(), 1);
-  const int erased = static_cast<int>(M(f, 0).measure);
-  QVERIFY(erased < painted);
-  QCOMPARE(erased, area(0));
-  // So does the left one with the erase button down.
-  auto* del = f->findChild<QToolButton*>("delbrush");
-  del->setChecked(true);
-  Press(f, 30, 30);
-  Move(f, 32, 30, Qt::LeftButton);
-  Release(f, 32, 30);
-  del->setChecked(false);
-  QVERIFY(M(f, 0).measure < erased);
-
-  // Leaving the control stops the painting until the next press.
-  QTest::mouseClick(f->findChild<QPushButton*>("newSelBrushBtn"), Qt::LeftButton);
-  QCOMPARE(c->Selection(), -1);
-  Press(f, 90, 60);
-  Move(f, 95, 60, Qt::LeftButton);
-  const Tmeasurement fresh = M(f, 1);
-  const int dab = CountSelected(*c->MaskAt(fresh.y2));
-  QVERIFY(dab > 0);
-  MoveTo(f, QPoint(-5, -5), Qt::LeftButton);
-  Move(f, 60, 60, Qt::LeftButton);
-  Release(f, 60, 60);
-  QCOMPARE(c->NMeasurements(), 2);
-  QCOMPARE(static_cast<int>(M(f, 1).measure), dab);
-
-  // A brush press on a node of a selected polygon grabs nothing: the new
-  // brush is painted and measured at the release.
-  c->AddMeasurement(Polygon({{10, 70}, {60, 70}, {60, 85}}, false));
-  f->refreshML();
-  ClickItem(f, 2);
-  Tool(f, mkBrush);
-  QCOMPARE(c->Selection(), 2);
-  Press(f, 60, 70);
-  QCOMPARE(c->Node(), -1);
-  Move(f, 70, 70, Qt::LeftButton);
-  Release(f, 70, 70);
-  QCOMPARE(c->NMeasurements(), 4);
-  QCOMPARE(M(f, 3).kind, int(mkBrush));
-  QVERIFY(M(f, 3).measure > 0);
-  QCOMPARE(M(f, 2).data, QStringLiteral("#10@70#60@70#60@85"));
-}
-
-void TestMouse::rightClickOnNodeOnlyOpensPopup() {
-  QFETCH(int, zoom);
-  TImageForm* f = Window(zoom);
-  QVERIFY(f);
-  TKvoImage* c = f->Image();
-  c->AddMeasurement(LineRecord(10, 10, 80, 10));
-  f->refreshML();
-  ClickItem(f, 0);
-  QCOMPARE(c->Selection(), 0);
-  auto* popup = f->findChild<QMenu*>("POPM");
-  popup->addAction(QStringLiteral("probe"));
-  const int undoState = c->UndoState();
-
-  Press(f, 80, 10, Qt::RightButton);
-  QVERIFY(popup->isVisible());
-  popup->hide();
-  Release(f, 80, 10, Qt::RightButton);
-  QCOMPARE(c->Node(), -1);
-  QVERIFY(!c->ImouseDown());
-  QCOMPARE(c->Selection(), 0);
-  Move(f, 60, 40);
-  Click(f, 30, 50);
-  QCOMPARE(QPoint(M(f, 0).x2, M(f, 0).y2), QPoint(80, 10));
-  QCOMPARE(c->UndoState(), undoState);
-
-  // While a measurement is under way the right button is a left one.
-  Tool(f, mkPolygon);
-  Click(f, 10, 60);
-  Click(f, 40, 60, Qt::RightButton);
-  QVERIFY(!popup->isVisible());
-  QCOMPARE(Status(f).Data, QStringLiteral("#10@60#40@60"));
-}
-
-void TestMouse::pressesWithoutPicture() {
-  TImageForm* f = Window(100, QImage());
-  QVERIFY(f);
-  TKvoImage* c = f->Image();
-  ScriptedPrompts prompts;
-  prompts.Install();
-  Tool(f, mkLine);
-  Click(f, 10, 10);
-  Click(f, 20, 20);
-  Tool(f, mkCounter);
-  Click(f, 15, 15);
-  Tool(f, mkPolygon);
-  DoubleClick(f, 30, 30);
-  Tool(f, mkEllipse);
-  Click(f, 5, 5);
-  Tool(f, mkBrush);
-  Press(f, 10, 10);
-  Move(f, 20, 20, Qt::LeftButton);
-  Release(f, 20, 20);
-  QVERIFY(c->Measurements().empty());
-  QCOMPARE(Status(f).Drawing, 0);
-  QVERIFY(!c->ImouseDown());
-  QVERIFY(prompts.Shown.isEmpty());
-}
-
 void TestMouse::toolChangeDropsMeasurement_data() {
   QTest::addColumn<int>("tool");
   QTest::addColumn<int>("presses");
@@ -948,49 +591,6 @@ void TestMouse::statusLine() {
   Tool(f, mkSelect);
   Move(f, 51, 21);
   QCOMPARE(StatusText(f), atSelect);
-}
-
-void TestMouse::screenMatchesFullPaintWhileDrawing() {
-  QFETCH(int, zoom);
-  TImageForm* f = Window(zoom, WandPicture(120, 90));
-  QVERIFY(f);
-  TKvoImage* c = f->Image();
-  c->SetShowLabels(true);
-  c->AddMeasurement(LineRecord(5, 80, 110, 80));
-  c->AddMeasurement(Polygon({{70, 10}, {110, 15}, {100, 50}}, true));
-  f->refreshML();
-  const auto same = [c] {
-    QImage full;
-    c->GetScreen(full);
-    const QImage shown = c->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    return c->LastPaintCached() && shown == full;
-  };
-  // A polygon drawn by the mouse.
-  Tool(f, mkPolygon);
-  Click(f, 10, 10);
-  Click(f, 50, 20);
-  Move(f, 40, 60);
-  QVERIFY(same());
-  Click(f, 40, 60);
-  Move(f, 20, 70);
-  QVERIFY(same());
-  DoubleClick(f, 20, 70);
-  // A node of the selected polygon dragged.
-  ClickItem(f, 1);
-  Press(f, 100, 50);
-  Move(f, 90, 60, Qt::LeftButton);
-  QVERIFY(same());
-  Move(f, 80, 70, Qt::LeftButton);
-  QVERIFY(same());
-  Release(f, 80, 70);
-  // The brush painting.
-  Tool(f, mkBrush);
-  Press(f, 30, 40);
-  Move(f, 35, 45, Qt::LeftButton);
-  QVERIFY(same());
-  Move(f, 40, 50, Qt::LeftButton);
-  QVERIFY(same());
-  Release(f, 40, 50);
 }
 
 QTEST_MAIN(TestMouse)
