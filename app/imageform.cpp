@@ -188,6 +188,7 @@ TImageForm::TImageForm(QWidget* Parent) : QMainWindow(Parent), ui(new Ui::TImage
   InitMenuStates();
   InitMeasureCommands();
   InitPrefsAndPrinting();
+  InitMouse();
   RefreshMenuStates();
 
   PaintToolbarButtons();
@@ -333,6 +334,7 @@ void TImageForm::showEvent(QShowEvent* Event) {
 }
 
 void TImageForm::FormShow() {
+  toolClick(ui->T4);
   if (FPasteOnShow) {
     // The paste command comes with the file commands; nothing is pasted yet.
     FPasteOnShow = false;

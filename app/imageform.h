@@ -3,6 +3,7 @@
 #pragma once
 
 #include "global.h"
+#include "mousetools.h"
 
 #include <QHash>
 #include <QImage>
@@ -11,9 +12,11 @@
 #include <QPointer>
 #include <QSet>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QMenu;
+class QScrollBar;
 class QTimer;
 class QToolButton;
 class TKvoImage;
@@ -23,7 +26,7 @@ namespace Ui {
 class TImageForm;
 }
 
-class TImageForm : public QMainWindow {
+class TImageForm : public QMainWindow, private TMouseToolHost {
   Q_OBJECT
 
  public:
@@ -157,6 +160,23 @@ class TImageForm : public QMainWindow {
   // ---- mouse handlers ------------------------------------------------------------
 
   // ---- wand and brush tool bars ----------------------------------------------------
+  // Re-applies the bars to the selected wand (a new fill) or brush (a new
+  // colour and opacity); nothing while the list loads a wand into the bar.
+  void editSelectedWand();
+  void toleranceChange();
+  // Enter (Return or the keypad's) released in the tolerance box.
+  void mwget(int Key);
+  void InvertChange();
+  // Either opacity bar moved.
+  void OpacityChange(QScrollBar* Sender);
+  // Either selection-colour swatch clicked.
+  void colselMouseUp(QWidget* Sender);
+  void convertbtnClick();
+  void brushsizeChange();
+  // Enter released in the brush-size box.
+  void mbrushget(int Key);
+  void newSelBrushBtnClick();
+  void coltoolsMouseUp();
 
   // ---- file commands -----------------------------------------------------------------
 
@@ -240,13 +260,31 @@ class TImageForm : public QMainWindow {
   void RefreshMenu(QMenu* Menu);
 
   // ---- mouse handlers --------------------------------------------------------------
-  // Mouse events of the control, routed here; the tool handling fills them.
-  // Until then a move only feeds the magnifier (imageform_zoom.cpp).
-  void ImageMouseDown(QMouseEvent*) {}
+  // Mouse events of the control, routed here and on to FMouse
+  // (imageform_mouse.cpp).
+  void InitMouse();
+  void ImageMouseDown(QMouseEvent* Event);
   void ImageMouseMove(QMouseEvent* Event);
-  void ImageMouseUp(QMouseEvent*) {}
-  void ImageDblClick(QMouseEvent*) {}
-  void ImageMouseLeave() {}
+  void ImageMouseUp(QMouseEvent* Event);
+  // Qt reports the second press of a double click only as a double click:
+  // it is handled as a press, then as the double click.
+  void ImageDblClick(QMouseEvent* Event);
+  void ImageMouseLeave();
+  std::unique_ptr<TMouseTools> FMouse;
+  // What the state machine asks of the window.
+  int Tolerance() const override;
+  bool InvertDown() const override;
+  int BrushSizePosition() const override;
+  bool EraseDown() const override;
+  bool ListVisible() const override;
+  int ListItemIndex() const override;
+  void SetListItemIndex(int Index) override;
+  void RefreshList() override;
+  void ShowInfo(int Index) override;
+  void ClearInfo() override;
+  void ShowStatus(const QString& Text) override;
+  void PointerAt(int X, int Y) override;
+  bool OpenPopup(const QPoint& GlobalPos) override;
 
   // ---- list and information panel (imageform_list.cpp) -------------------------
   void InitListPanel();
@@ -267,6 +305,8 @@ class TImageForm : public QMainWindow {
   QMenu* POPM = nullptr;
 
   // ---- wand and brush tool bars ------------------------------------------------------
+  // Connects the bars and the line-colour swatch (imageform_bars.cpp).
+  void InitToolBars();
 
   // ---- file commands ---------------------------------------------------------------------
 
@@ -312,10 +352,6 @@ class TImageForm : public QMainWindow {
   bool FPasteOnShow = false;
   QString FFileToOpen;
   bool FWasMaximized = false;
-  bool FNodeMoved = false;
-  bool FUndoArmed = true;
-  std::int32_t FBrushIndex = -1;
-  Qt::MouseButton FMouseButton = Qt::LeftButton;
   bool FKeepWandPanel = false;
   bool FKeepBrushPanel = false;
   bool FUpdatingBars = false;

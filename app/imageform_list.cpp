@@ -114,7 +114,7 @@ void TImageForm::SetMLItemIndex(int Index) {
 void TImageForm::MLClick() {
   if (!FImage || FMLModel->rowCount() == 0) return;
   FImage->SetSelection(-1);
-  FBrushIndex = -1;
+  FMouse->SetBrushIndex(-1);
   const QModelIndexList rows = ui->ML->selectionModel()->selectedRows();
   if (rows.size() == 1) {
     const int index = rows.constFirst().row();
@@ -142,14 +142,18 @@ void TImageForm::MLClick() {
       ui->mwbox->setText(QString::number(ui->tolerance->value()));
       SetSwatch(ui->colsel, m.color);
       ui->opacityw->setValue(m.linewidth);
+      // The next bar edit applies the wand's own opacity, not another one.
+      FImage->SetOpacity(m.linewidth);
     } else if (got && m.kind == mkBrush) {
       {
         const TFlagScope updating(FUpdatingBars);
         ui->brushselpanel->setVisible(true);
         SetSwatch(ui->colsel1, m.color);
         FImage->SetWandColor(m.color);
-        FBrushIndex = FImage->Selection();
+        FMouse->SetBrushIndex(FImage->Selection());
         ui->opacityb->setValue(m.linewidth);
+        // The next stroke or bar edit keeps the brush's own opacity.
+        FImage->SetOpacity(m.linewidth);
       }
       // The brush tool takes over, as when its button is chosen.
       FImagePopup = false;

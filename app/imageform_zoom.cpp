@@ -12,7 +12,6 @@
 #include "zoomcalc.h"
 
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace {
@@ -152,13 +151,6 @@ void TImageForm::UpdateMagnifier(int X, int Y) {
   DPX = X;
   DPY = Y;
   ui->DetailPB->update();
-}
-
-// Until the tool handling takes the control's moves, they feed the magnifier.
-void TImageForm::ImageMouseMove(QMouseEvent* Event) {
-  int x = Event->position().toPoint().x(), y = Event->position().toPoint().y();
-  FImage->CorrectXY(x, y);
-  UpdateMagnifier(x, y);
 }
 
 // ---- colour balance -----------------------------------------------------------------------

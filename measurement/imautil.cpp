@@ -9,7 +9,16 @@
 #include <utility>
 
 QString AddDataPoint(const QString& S, std::int32_t X, std::int32_t Y) {
-  return S + u'#' + QString::number(X) + u'@' + QString::number(Y);
+  QString s = S;
+  AppendDataPoint(s, X, Y);
+  return s;
+}
+
+void AppendDataPoint(QString& S, std::int32_t X, std::int32_t Y) {
+  S += u'#';
+  S += QString::number(X);
+  S += u'@';
+  S += QString::number(Y);
 }
 
 QString SetDataFromPoints(const dparray& Points) {

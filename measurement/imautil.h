@@ -10,6 +10,8 @@
 
 // Point-list text: "#x@y" per vertex, e.g. #10@20#-3@7.
 QString AddDataPoint(const QString& S, std::int32_t X, std::int32_t Y);
+// The same in place: no copy of the text while S is not shared.
+void AppendDataPoint(QString& S, std::int32_t X, std::int32_t Y);
 QString SetDataFromPoints(const dparray& Points);
 // Parses point-list text. Returns false, leaving Points as it was, for text
 // without vertices or text that breaks the form; never throws.

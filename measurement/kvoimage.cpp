@@ -1,6 +1,7 @@
 #include "kvoimage.h"
 
 #include "geometry.h"
+#include "imautil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -210,6 +211,43 @@ QString TKvoCustomImage::GetCounterNumber(int Index) const {
     if (m.kind == mkCounter && m.x2 == series) ++n;
   }
   return QString::number(n);
+}
+
+// ---- measurement being drawn ----------------------------------------------------------
+
+void TKvoCustomImage::SaveMStatus(const TMeasurementStatus& S) {
+  // A status read out and written back shares the text buffer with the one
+  // stored (both are alive here, so the same buffer is the same text): its
+  // vertices stay parsed. Any other text is parsed again when needed.
+  const bool sameText = S.Data.constData() == FMStatus.Data.constData() && S.Data.size() == FMStatus.Data.size();
+  FMStatus = S;
+  if (!sameText) {
+    FMStatusParsed = false;
+    ++FMStatusSerial;
+  }
+}
+
+void TKvoCustomImage::AddMStatusPoint(int X, int Y) {
+  const bool wasEmpty = FMStatus.Data.isEmpty();
+  AppendDataPoint(FMStatus.Data, X, Y);
+  if (FMStatusParsed && (FMStatusPointsOk || wasEmpty)) {
+    FMStatusPoints.emplace_back(X, Y);
+    FMStatusPointsOk = true;
+  } else if (FMStatusParsed) {
+    FMStatusParsed = false;  // text that was no vertex list stays none
+    ++FMStatusSerial;
+  }
+}
+
+const dparray& TKvoCustomImage::MStatusPoints(bool& Ok) const {
+  if (!FMStatusParsed) {
+    FMStatusPoints.clear();
+    FMStatusPointsOk = GetDataPoints(FMStatus.Data, FMStatusPoints);
+    if (!FMStatusPointsOk) FMStatusPoints.clear();
+    FMStatusParsed = true;
+  }
+  Ok = FMStatusPointsOk;
+  return FMStatusPoints;
 }
 
 // ---- coordinates -------------------------------------------------------------------

@@ -8,9 +8,17 @@
 #include <QImage>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QPainter;
 class QIODevice;
+
+// The cached rendering behind the paints made while the mouse draws
+// (kvoimage_paintcache.cpp).
+struct TPaintCache;
+struct TPaintCacheDeleter {
+  void operator()(TPaintCache* C) const;
+};
 
 class TKvoCustomImage : public QWidget {
   Q_OBJECT
@@ -94,8 +102,15 @@ class TKvoCustomImage : public QWidget {
   const std::vector<Tmeasurement>& Measurements() const { return FMeasurements; }
 
   // ---- measurement being drawn ---------------------------------------------
-  void SaveMStatus(const TMeasurementStatus& S) { FMStatus = S; }
+  void SaveMStatus(const TMeasurementStatus& S);
   void ReadMStatus(TMeasurementStatus& S) const { S = FMStatus; }
+  // Appends vertex (X, Y) to the vertex text of the measurement being drawn,
+  // in place: while no copy of the status shares the text, a free form that
+  // grows by one vertex per move costs time linear in its length.
+  void AddMStatusPoint(int X, int Y);
+  // The vertices of that text, parsed once and then extended vertex by
+  // vertex; Ok false when the text is no vertex list.
+  const dparray& MStatusPoints(bool& Ok) const;
 
   // ---- coordinates -----------------------------------------------------------
   void CorrectXY(int& X, int& Y) const;  // screen to image
@@ -127,6 +142,15 @@ class TKvoCustomImage : public QWidget {
   // The selection arrow, 30 px tall, tip at (X, Y), pointing down. Leaves the
   // white brush and the black pen of width 2 set for the caller.
   void DrawPointer(QPainter& Canvas, int X, int Y);
+  // How often the cached rendering of the picture and the finished
+  // measurements was made, and whether the control's last paint event (on
+  // screen or grabbed; GetScreen never uses it) drew from it
+  // (kvoimage_paintcache.cpp).
+  int PaintCacheBuilds() const { return FPaintCacheBuilds; }
+  bool LastPaintCached() const { return FLastPaintCached; }
+  // On by default. Off, every paint is made in full: the reference that the
+  // cached paints equal pixel for pixel.
+  void SetPaintCache(bool On);
 
   // ---- figures (kvoimage_figures.cpp) ------------------------------------------
 
@@ -203,6 +227,10 @@ class TKvoCustomImage : public QWidget {
 
   // ---- magic wand (kvoimage_wand.cpp) ---------------------------------------------
   bool AddWandMeasure(Tmeasurement& M, bool Inverse, bool New);
+  // A new wand from the mouse: the fill runs first, and only when it selects
+  // something is the undo snapshot taken and the wand appended. False (list,
+  // masks and snapshot as they were) when nothing is selected.
+  bool AddWandMeasureWithUndo(Tmeasurement& M, bool Inverse);
   bool ChangeWandMeasure(int Index, bool Inverse, int Tolerance, TColor Color);
   void ChangeWandColor(int Index);
   void ConvertWandToBrush(int Index);
@@ -306,6 +334,9 @@ class TKvoCustomImage : public QWidget {
 
   // painting and figures
   QImage* FScreen = nullptr;  // GetScreen's target while it runs
+  // Labels whose box misses this area (logical coordinates) are placed but
+  // not drawn: the target's own area, or the cached part of the control.
+  QRectF FLabelArea;
   // The picture through the colour table, premultiplied for drawing; rebuilt
   // only when the picture (FLutKey: its cache key) or the table changes.
   QImage FLutPicture;
@@ -315,6 +346,19 @@ class TKvoCustomImage : public QWidget {
   int FPaintCounterNumber = 0;
   const QImage& LutPicture();
   void PaintOverlays(QPainter& Canvas);
+  // The parts of PaintOverlays, in its order: the label font, every visible
+  // measurement but the selected one, the selected one, the figure under way.
+  void SetLabelFont(QPainter& Canvas);
+  void PaintOthers(QPainter& Canvas, const iarray& Numbers, const iarray& Counters);
+  void PaintSelected(QPainter& Canvas, int Number, int CounterNumber);
+  void PaintUnderWay(QPainter& Canvas);
+  // Side I of the polygon or free form under way: vertex I to I + 1, and the
+  // last vertex to P2 (the rubber band). False when it leaves the 32-bit
+  // range: the sides after it are not drawn either.
+  bool DrawUnderWaySide(QPainter& Canvas, const dparray& Points, std::size_t I);
+  // Sets the pen of the figure under way; false (nothing to draw) for an
+  // absurd line width.
+  bool SetUnderWayPen(QPainter& Canvas) const;
   void DrawFigure(QPainter& Canvas, int Number, const Tmeasurement& M, bool Selected, bool Drawing);
   // Image to control, false when the result leaves the 32-bit range.
   bool ZoomPoint(std::int64_t X, std::int64_t Y, QPoint& P) const;
@@ -339,6 +383,31 @@ class TKvoCustomImage : public QWidget {
                 bool Selected);
   // Centre of an arc's label box in control coordinates.
   void GetElliseTextCenter(const Tmeasurement& M, int& X, int& Y) const;
+
+  // the measurement being drawn: its vertices parsed from FMStatus.Data;
+  // FMStatusSerial changes whenever they stop being an extension of the
+  // vertices parsed before.
+  mutable dparray FMStatusPoints;
+  mutable bool FMStatusParsed = true;
+  mutable bool FMStatusPointsOk = false;
+  int FMStatusSerial = 0;
+
+  // paint cache (kvoimage_paintcache.cpp)
+  std::unique_ptr<TPaintCache, TPaintCacheDeleter> FPaintCache;
+  QRect FPaintArea;  // the area of the paint event being served; null outside one
+  int FPaintCacheBuilds = 0;
+  bool FLastPaintCached = false;
+  bool FPaintCacheOn = true;
+  // While a measurement is drawn or a button is held, paints the picture and
+  // the finished measurements other than the selected one from a cached
+  // rendering of the visible part and draws only the rest; false when the
+  // paint has to be made in full.
+  bool PaintFromCache(QPainter& Canvas, const TRect& R);
+  bool PictureOpaque();
+  void BuildPaintBase(TPaintCache& C, const QRect& Area, QSize DeviceSize, QPoint Offset);
+  bool PaintUnderWayLayer(TPaintCache& C, QPainter& Canvas, const QRect& Exposed);
+  qint64 FOpaqueKey = 0;
+  bool FOpaque = false;
 };
 
 // The published form of the control, created by the document window.

@@ -94,8 +94,7 @@ void TKvoCustomImage::DrawLabel(QPainter& Canvas, const QString& Text, int X, in
   const QRectF box(X, top, Size.width(), Size.height());
   // A label off the target is placed but not drawn; text far out would also
   // leave the range of the text engine's fixed-point positions.
-  const QPaintDevice* device = Canvas.device();
-  if (device && !box.intersects(QRectF(0, 0, device->width(), device->height()))) return;
+  if (!box.intersects(FLabelArea)) return;
   if (!ImagePrefs.Transparency)
     Canvas.fillRect(box, SelectedBack ? ToQColor(kSelectedBack) : QColor(Qt::white));
   Canvas.setPen(QPen(Qt::black));
@@ -175,25 +174,20 @@ void TKvoCustomImage::DrawAngle(int Number, QPainter& Canvas, const Tmeasurement
 
 // ---- polygon and free form ------------------------------------------------------------------
 
-void TKvoCustomImage::DrawPol(int Number, QPainter& Canvas, const Tmeasurement& M, const TMeasurementStatus& Status,
+void TKvoCustomImage::DrawPol(int Number, QPainter& Canvas, const Tmeasurement& M, const TMeasurementStatus&,
                               bool Selected, bool Drawing) {
-  dparray pts;
-  QPolygonF line;
   if (Drawing) {
-    if (!PenOk(FLineWidth) || !GetDataPoints(Status.Data, pts)) return;
-    line.reserve(static_cast<qsizetype>(pts.size()) + 1);
-    QPoint z;
-    for (const QPoint& p : pts) {
-      if (!ZoomPoint(p.x(), p.y(), z)) return;
-      line << Px(z);
-    }
-    // The rubber band from the last vertex to the pointer.
-    if (!ZoomPoint(Status.P2.x(), Status.P2.y(), z)) return;
-    line << Px(z);
-    Canvas.setPen(SolidPen(FLineColor, FLineWidth));
-    Canvas.drawPolyline(line);
+    // Side by side rather than one polyline, so that a paint from the cache
+    // can add the new sides alone and still match a full paint.
+    bool ok = false;
+    const dparray& pts = MStatusPoints(ok);
+    if (!ok || !SetUnderWayPen(Canvas)) return;
+    for (std::size_t i = 0; i < pts.size(); ++i)
+      if (!DrawUnderWaySide(Canvas, pts, i)) return;
     return;
   }
+  dparray pts;
+  QPolygonF line;
   // Text that breaks the point-list form means no vertices: nothing to draw.
   if (!PenOk(M.linewidth) || !GetDataPoints(M.data, pts) || pts.empty()) return;
   std::vector<QPoint> zoomed;
@@ -224,6 +218,22 @@ void TKvoCustomImage::DrawPol(int Number, QPainter& Canvas, const Tmeasurement& 
   if (arrow) DrawPointer(Canvas, zc.x(), y);
   const int x = SaturateToInt32(static_cast<std::int64_t>(zc.x()) - size.width() / 2);
   DrawLabel(Canvas, text, x, y, size, handles);
+}
+
+bool TKvoCustomImage::SetUnderWayPen(QPainter& Canvas) const {
+  if (!PenOk(FLineWidth)) return false;
+  Canvas.setPen(SolidPen(FLineColor, FLineWidth));
+  return true;
+}
+
+bool TKvoCustomImage::DrawUnderWaySide(QPainter& Canvas, const dparray& Points, std::size_t I) {
+  const QPoint& a = Points[I];
+  // After the last vertex comes the rubber band to the pointer.
+  const QPoint& b = I + 1 < Points.size() ? Points[I + 1] : FMStatus.P2;
+  QPoint p, q;
+  if (!ZoomPoint(a.x(), a.y(), p) || !ZoomPoint(b.x(), b.y(), q)) return false;
+  Canvas.drawLine(Px(p), Px(q));
+  return true;
 }
 
 // ---- ellipse --------------------------------------------------------------------------------

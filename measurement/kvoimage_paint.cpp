@@ -4,6 +4,7 @@
 #include "kvoimage.h"
 #include "labels.h"
 #include "lut.h"
+#include "paintcache.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <unordered_map>
 
 namespace {
@@ -105,6 +107,34 @@ void CheckTextos(int& X, int& Y, QSize Size) {
   }
 }
 
+// The labels placed so far, for a paint that goes on from a cached rendering.
+struct TLabelState {
+  tarray Rects;
+  int Count = 0;
+  std::unordered_map<std::uint64_t, std::vector<int>> Grid;
+  std::vector<int> Wide;
+};
+
+std::shared_ptr<const TLabelState> SaveLabelState() {
+  auto s = std::make_shared<TLabelState>();
+  s->Rects = Textos;
+  s->Count = TextosI;
+  s->Grid = TextosGrid;
+  s->Wide = TextosWide;
+  return s;
+}
+
+void RestoreLabelState(const TLabelState& S) {
+  Textos = S.Rects;
+  TextosI = S.Count;
+  TextosGrid = S.Grid;
+  TextosWide = S.Wide;
+}
+
+void ResetLabelState(int Capacity) { ResetTextos(Capacity); }
+
+void ReleaseLabelState() { ReleaseTextos(); }
+
 // ---- the control -----------------------------------------------------------------------
 
 TRect TKvoCustomImage::DestRect() const {
@@ -154,7 +184,11 @@ void TKvoCustomImage::SetLut(int Contrast, int Brightness, int Gamma) {
   PictureChanged(this);
 }
 
-void TKvoCustomImage::paintEvent(QPaintEvent*) { Paint(); }
+void TKvoCustomImage::paintEvent(QPaintEvent* Event) {
+  FPaintArea = Event->rect();
+  Paint();
+  FPaintArea = QRect();
+}
 
 void TKvoCustomImage::Paint() {
   if (FPainting || !HasGraphic() || FNoPaint) return;
@@ -187,23 +221,28 @@ void TKvoCustomImage::Paint() {
       } else if (!canvas.begin(this)) {
         return;
       }
-      ResetTextos(NMeasurements());
-      canvas.setRenderHint(QPainter::Antialiasing, false);
-      canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);
-      const QRect target(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top);
-      // Off screen the picture lands on a cleared target (or covers all of
-      // it), where a plain copy equals blending and is much cheaper.
-      if (FScreen) canvas.setCompositionMode(QPainter::CompositionMode_Source);
-      if (target.width() > 0 && target.height() > 0) {
-        if (FContrast != 0 || FBrightness != 0 || FGamma != 0)
-          canvas.drawImage(target, LutPicture());
-        else
-          canvas.drawImage(target, FPicture);
+      FLabelArea = QRectF(0, 0, canvas.device()->width(), canvas.device()->height());
+      const bool cached = !FScreen && PaintFromCache(canvas, R);
+      if (!FScreen) FLastPaintCached = cached;
+      if (!cached) {
+        ResetTextos(NMeasurements());
+        canvas.setRenderHint(QPainter::Antialiasing, false);
+        canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        const QRect target(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top);
+        // Off screen the picture lands on a cleared target (or covers all of
+        // it), where a plain copy equals blending and is much cheaper.
+        if (FScreen) canvas.setCompositionMode(QPainter::CompositionMode_Source);
+        if (target.width() > 0 && target.height() > 0) {
+          if (FContrast != 0 || FBrightness != 0 || FGamma != 0)
+            canvas.drawImage(target, LutPicture());
+          else
+            canvas.drawImage(target, FPicture);
+        }
+        canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        canvas.setRenderHint(QPainter::Antialiasing, true);
+        PaintOverlays(canvas);
+        ReleaseTextos();
       }
-      canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
-      canvas.setRenderHint(QPainter::Antialiasing, true);
-      PaintOverlays(canvas);
-      ReleaseTextos();
     }
     // The paint event proper, guarded against repaints requested from it.
     FPainting = true;
@@ -215,54 +254,67 @@ void TKvoCustomImage::Paint() {
   } catch (...) {
     // Nothing of a failed paint may reach the event loop.
     ReleaseTextos();
+    FPaintCache.reset();
     if (FScreen) *FScreen = QImage();
     FPaintCounterNumber = 0;
   }
 }
 
 void TKvoCustomImage::PaintOverlays(QPainter& Canvas) {
-  QFont f = font();
-  if (FFontSize > 0) f.setPointSize(FFontSize);
-  Canvas.setFont(f);
-
+  SetLabelFont(Canvas);
   // Numbers are taken at each measurement's place in the list, so drawing the
   // selected one last never changes a number.
   iarray numbers, counters;
   GetLabelNumbers(FMeasurements, FNumbering, numbers, counters);
+  PaintOthers(Canvas, numbers, counters);
+  if (FSelection >= 0 && FSelection < NMeasurements()) {
+    const auto s = static_cast<std::size_t>(FSelection);
+    PaintSelected(Canvas, numbers[s], counters[s]);
+  }
+  PaintUnderWay(Canvas);
+}
+
+void TKvoCustomImage::SetLabelFont(QPainter& Canvas) {
+  QFont f = font();
+  if (FFontSize > 0) f.setPointSize(FFontSize);
+  Canvas.setFont(f);
+}
+
+void TKvoCustomImage::PaintOthers(QPainter& Canvas, const iarray& Numbers, const iarray& Counters) {
   const int n = NMeasurements();
-  bool selMet = false;
   for (int i = 0; i < n; ++i) {
     const Tmeasurement& m = FMeasurements[static_cast<std::size_t>(i)];
-    if (!m.show) continue;
-    if (i == FSelection) {
-      selMet = true;
-      continue;
-    }
-    FPaintCounterNumber = counters[static_cast<std::size_t>(i)];
-    DrawFigure(Canvas, m.kind == mkCounter ? i : numbers[static_cast<std::size_t>(i)], m, false, false);
-  }
-  if (selMet) {
-    const auto s = static_cast<std::size_t>(FSelection);
-    FPaintCounterNumber = counters[s];
-    DrawFigure(Canvas, FMeasurements[s].kind == mkCounter ? FSelection : numbers[s], FMeasurements[s], true, false);
+    if (!m.show || i == FSelection) continue;
+    FPaintCounterNumber = Counters[static_cast<std::size_t>(i)];
+    DrawFigure(Canvas, m.kind == mkCounter ? i : Numbers[static_cast<std::size_t>(i)], m, false, false);
   }
   FPaintCounterNumber = 0;
+}
 
-  if (FMStatus.Drawing > 0) {
-    switch (FMStatus.Tool) {
-      case mkLine:
-      case mkAngle:
-      case mkPolygon:
-      case mkFreeForm:
-      case mkEllipse: {
-        Tmeasurement m;  // carries only the kind: the figure comes from FMStatus
-        m.kind = FMStatus.Tool;
-        DrawFigure(Canvas, -1, m, false, true);
-        break;
-      }
-      default:
-        break;  // the arc and the other tools show nothing while in progress
+void TKvoCustomImage::PaintSelected(QPainter& Canvas, int Number, int CounterNumber) {
+  if (FSelection < 0 || FSelection >= NMeasurements()) return;
+  const Tmeasurement& m = FMeasurements[static_cast<std::size_t>(FSelection)];
+  if (!m.show) return;
+  FPaintCounterNumber = CounterNumber;
+  DrawFigure(Canvas, m.kind == mkCounter ? FSelection : Number, m, true, false);
+  FPaintCounterNumber = 0;
+}
+
+void TKvoCustomImage::PaintUnderWay(QPainter& Canvas) {
+  if (FMStatus.Drawing <= 0) return;
+  switch (FMStatus.Tool) {
+    case mkLine:
+    case mkAngle:
+    case mkPolygon:
+    case mkFreeForm:
+    case mkEllipse: {
+      Tmeasurement m;  // carries only the kind: the figure comes from FMStatus
+      m.kind = FMStatus.Tool;
+      DrawFigure(Canvas, -1, m, false, true);
+      break;
     }
+    default:
+      break;  // the arc and the other tools show nothing while in progress
   }
 }
 

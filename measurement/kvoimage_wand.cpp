@@ -48,6 +48,24 @@ bool TKvoCustomImage::AddWandMeasure(Tmeasurement& M, bool Inverse, bool New) {
   return ok;
 }
 
+bool TKvoCustomImage::AddWandMeasureWithUndo(Tmeasurement& M, bool Inverse) {
+  // The fill goes into a slot of its own first, so that a click that selects
+  // nothing leaves the snapshot of the last real change alone.
+  M.y2 = AddMask(QImage());
+  const std::size_t slot = static_cast<std::size_t>(M.y2);
+  if (!AddWandMeasure(M, Inverse, false)) {
+    FMasks.pop_back();  // the slot added above is still the last one
+    return false;
+  }
+  // The snapshot frees every mask the list does not use, the new one too:
+  // hold it aside meanwhile.
+  QImage mask = std::move(FMasks[slot]);
+  SetUndo();
+  FMasks[slot] = std::move(mask);
+  AddMeasurement(M);
+  return true;
+}
+
 bool TKvoCustomImage::ChangeWandMeasure(int Index, bool Inverse, int Tolerance, TColor Color) {
   if (Index < 0 || Index >= NMeasurements()) return false;
   Tmeasurement& m = FMeasurements[static_cast<std::size_t>(Index)];

@@ -156,3 +156,17 @@ KVO_MSG(R_PRINTNOTSTARTED,
         "Printing could not start: no printer is ready and no output file was chosen, or the output file "
         "can't be written. Choose a printer in Page Setup, or print to a file from the Print dialog.");
 KVO_MSG(R_PRINTFAILED, "Printing failed: the page may not have been printed.");
+
+// Tools and the mouse; the magic-wand and brush tool bars
+KVO_MSG(R_PRESSSHIFTL, " [Press Shift to draw perfectly horizontal or vertical lines]");
+KVO_MSG(R_PRESSSHIFTA, " [Press Shift to draw perfectly horizontal or vertical angle segments]");
+KVO_MSG(R_POLEND, " [Double Click to end the measurement]");
+KVO_MSG(R_PRESSSHIFTE, " [Press Shift to draw a a circle. The bigger radius will set the circle radius]");
+KVO_MSG(R_EDITPOL, " [Press Ctrl to delete the selected point or Shift to add a new point]");
+KVO_MSG(R_AUTOCLOSEFF, "Do you want to calculate the enclosed area?");
+KVO_MSG(R_BADELLIPSE,
+        "To draw an Ellipse, click and drag the mouse to mark its boundaries. Only then release the mouse button.");
+KVO_MSG(R_OPACITY, "Opacity: ");
+KVO_MSG(R_CONVERTTOMASK,
+        "Do you want to convert the selected Magic Wand selection into a Brush Tool Selection?\n"
+        "(this function has no Undo)");

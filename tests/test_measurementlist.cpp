@@ -520,11 +520,12 @@ void TestMeasurementList::wandOpensItsBarAndWritesNothingBack() {
   QCOMPARE(f->findChild<QWidget*>("colsel")->property("color").toUInt(), clGreen);
   QCOMPARE(f->findChild<QScrollBar*>("opacityw")->value(), 99);
   QCOMPARE(Memo(f)->toPlainText(), QStringLiteral(" Area: 321 pixels"));
-  // Nothing went back into the wand or the control.
+  // Nothing went back into the wand; the control takes its opacity, so that
+  // the next bar edit keeps it.
   Tmeasurement now;
   QVERIFY(c->GetMeasurement(now, 1));
   QVERIFY(SameRecord(now, wand));
-  QCOMPARE(c->Opacity(), 128);
+  QCOMPARE(c->Opacity(), 99);
   QCOMPARE(c->WandColor(), clRed);
 
   // Another kind closes the bar again.
@@ -556,7 +557,7 @@ void TestMeasurementList::shrunkBrushOpensItsBarExpanded() {
   QCOMPARE(f->findChild<QWidget*>("colsel1")->property("color").toUInt(), clRed);
   QCOMPARE(f->findChild<QScrollBar*>("opacityb")->value(), 140);
   QCOMPARE(c->WandColor(), clRed);
-  QCOMPARE(c->Opacity(), 60);
+  QCOMPARE(c->Opacity(), 140);  // the brush's own: the next stroke keeps it
   // Expanded to the picture's size, its pixels and every other field kept.
   Tmeasurement now;
   QVERIFY(c->GetMeasurement(now, b));

@@ -1,0 +1,85 @@
+// The tools' mouse state machine: turns presses, moves, releases and double
+// clicks on the measurement control into measurements, node drags and brush
+// strokes. The document window forwards its control's events here; tests
+// drive it with or without a window through a host of their own.
+#pragma once
+
+#include "global.h"
+
+#include <QPoint>
+#include <QString>
+#include <Qt>
+
+class TKvoCustomImage;
+
+// What the state machine needs of the window around the control.
+class TMouseToolHost {
+ public:
+  virtual ~TMouseToolHost() = default;
+  // The tool bars: the wand's tolerance and inversion, the brush size
+  // slider's position and its erase button.
+  virtual int Tolerance() const = 0;
+  virtual bool InvertDown() const = 0;
+  virtual int BrushSizePosition() const = 0;
+  virtual bool EraseDown() const = 0;
+  // The measurement list and the information panel.
+  virtual bool ListVisible() const = 0;
+  virtual int ListItemIndex() const = 0;
+  virtual void SetListItemIndex(int Index) = 0;
+  virtual void RefreshList() = 0;
+  virtual void ShowInfo(int Index) = 0;
+  virtual void ClearInfo() = 0;
+  // The status line, and the magnifier (which shows image point X, Y while
+  // it is open).
+  virtual void ShowStatus(const QString& Text) = 0;
+  virtual void PointerAt(int X, int Y) = 0;
+  // Opens the popup menu at a screen position; false when there is none
+  // for the active tool.
+  virtual bool OpenPopup(const QPoint& GlobalPos) = 0;
+};
+
+// The autosave step after an edit: the measurements file is written at once
+// when autosave is on and the picture has a file name.
+void AutoSaveMeasurements(TKvoCustomImage& Image);
+
+// The status line for image point (X, Y): the position (scaled by the
+// conversion factor unless it is exactly 1) and the active tool's hint.
+QString StatusBarText(int X, int Y, int Tool, int Drawing, long double Conversion, int SelType);
+
+class TMouseTools {
+ public:
+  TMouseTools(TKvoCustomImage& Image, TMouseToolHost& Host) : FImage(Image), FHost(Host) {}
+
+  // The control's events; positions in control (screen) pixels. A press
+  // returns false when it was not taken (no picture, or a right press that
+  // opened the popup menu): its release and double click are then ignored.
+  bool MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint Pos, QPoint GlobalPos);
+  void MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, QPoint Pos);
+  void MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint Pos);
+  void DblClick();
+  void MouseLeave();
+
+  int BrushIndex() const { return FBrushIndex; }
+  void SetBrushIndex(int Index) { FBrushIndex = Index; }
+  bool UndoArmed() const { return FUndoArmed; }
+
+ private:
+  void PressFinish(TMeasurementStatus& S, QPoint End);
+  void ReleaseFinish(TMeasurementStatus& S, const Tmeasurement& M, bool Counter);
+  void ReleaseFreeForm(TMeasurementStatus& S);
+  void ReleaseWand(TMeasurementStatus& S, int X, int Y);
+  // Appends a vertex to the figure under way through the control, which
+  // extends its own text in place; S follows.
+  void AppendVertex(TMeasurementStatus& S, int X, int Y);
+  // The release point of a counter or wand, clamped into the picture when it
+  // fell outside only by rounding; false for one released beyond the control.
+  bool PointInPicture(QPoint Pos, int& X, int& Y) const;
+
+  TKvoCustomImage& FImage;
+  TMouseToolHost& FHost;
+  Qt::MouseButton FMouseButton = Qt::LeftButton;  // of the last press; right erases
+  int FBrushIndex = -1;                           // the brush being painted
+  bool FNodeMoved = false;                        // a node was dragged since the press
+  bool FUndoArmed = true;                         // the next drag takes an undo snapshot
+  bool FPressIgnored = false;                     // the last press was not taken
+};

@@ -1,0 +1,78 @@
+// The cached rendering behind the paints made while the mouse draws: the
+// picture with every finished measurement except the selected one, and the
+// polygon or free form under way drawn side by side over it. Internal to the
+// control's painting.
+#pragma once
+
+#include "global.h"
+
+#include <QFont>
+#include <QImage>
+#include <QRect>
+#include <memory>
+#include <vector>
+
+// The labels placed so far in a paint (kvoimage_paint.cpp): taken after the
+// cached measurements were drawn, and put back before the selected one is,
+// so that its label lands where a full paint would put it.
+struct TLabelState;
+std::shared_ptr<const TLabelState> SaveLabelState();
+void RestoreLabelState(const TLabelState& S);
+void ResetLabelState(int Capacity);
+void ReleaseLabelState();
+
+// Everything besides the list that the cached pixels depend on.
+struct TPaintKey {
+  qint64 Picture = 0;
+  QSize Size;
+  // The device the paint goes to and where the control lies on it: thin
+  // antialiased lines are clipped at the device's edges, which moves their
+  // pixels, so the cache is rendered on a device of the same geometry.
+  QSize DeviceSize;
+  QPoint Offset;
+  TRect Dest;
+  int Zoom = 0, Contrast = 0, Brightness = 0, Gamma = 0;
+  bool ShowLabels = false, ShowValues = false;
+  int FontSize = 0;
+  std::uint8_t Numbering = 0;
+  long double Conversion = 0;
+  int Decimals = 0;
+  bool Transparency = false, DrawFFNodes = false;
+  QFont Font;
+  int DpiX = 0, DpiY = 0;
+  bool MouseDown = false;  // brushes hide their labels while it is held
+  // The selected measurement is drawn over the cache, but its kind, whether
+  // it shows and its series give the numbers of the others.
+  int Selection = -1;
+  std::int32_t SelKind = 0;
+  bool SelShow = false;
+  std::int32_t SelSeries = 0;
+  bool operator==(const TPaintKey&) const = default;
+};
+
+struct TPaintCache {
+  TPaintKey Key;
+  std::vector<Tmeasurement> List;  // the list it was made from
+  std::vector<qint64> Masks;       // per record, the cache key of its mask (0: none)
+  QRect Area;                      // the part of the control it holds (control coordinates)
+  QImage Base;                     // device-sized; only Area is rendered
+  std::shared_ptr<const TLabelState> Labels;
+  int SelNumber = 0, SelCounter = 0;  // the selected measurement's label numbers
+  int Generation = 0;                 // counts the renderings of Base
+
+  // Base with the selected measurement and the sides of the polygon or free
+  // form under way drawn so far.
+  struct {
+    QImage Image;
+    int Generation = -1;  // of the Base it was made from; -1 none
+    bool HasSelected = false;
+    Tmeasurement Selected;
+    qint64 SelectedMask = 0;
+    int Serial = 0;  // of the vertices under way
+    std::int32_t Tool = 0;
+    TColor Color = 0;
+    int Width = 0;
+    std::size_t Drawn = 0;  // sides drawn
+    bool Stopped = false;   // a side left the 32-bit range: nothing more is drawn
+  } Layer;
+};

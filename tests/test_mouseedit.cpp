@@ -1,0 +1,287 @@
+// Editing with the mouse in a real window at zoom 100 and 200 (positions are
+// image pixels): node drags, vertices inserted and deleted, the brush, the
+// right button, a window without a picture, and the pixels shown meanwhile.
+#include "brushfile.h"
+#include "infolines.h"
+#include "messages.h"
+#include "mousewindow.h"
+
+#include <QFileInfo>
+#include <QMenu>
+#include <QPushButton>
+
+using namespace mousewindow;
+
+class TestMouseEdit : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QVERIFY(FFixture.Start()); }
+  void cleanupTestCase() { FFixture.Stop(); }
+  void init() { FFixture.Init(); }
+  void cleanup() { FFixture.Cleanup(); }
+
+  void nodeDragUndoneInOneStep_data() { ZoomColumn(); }
+  void nodeDragUndoneInOneStep();
+  void shiftInsertAndCtrlDelete_data() { ZoomColumn(); }
+  void shiftInsertAndCtrlDelete();
+  void brushPaintsAndErases_data() { ZoomColumn(); }
+  void brushPaintsAndErases();
+  void rightClickOnNodeOnlyOpensPopup_data() { ZoomColumn(); }
+  void rightClickOnNodeOnlyOpensPopup();
+  void pressesWithoutPicture();
+  void screenMatchesFullPaintWhileDrawing_data() { ZoomColumn(); }
+  void screenMatchesFullPaintWhileDrawing();
+
+ private:
+  TImageForm* Window(int Zoom, const QImage& Picture = SolidImage(120, 90, kGrey)) {
+    return FFixture.Window(Zoom, Picture);
+  }
+  TFixture FFixture;
+};
+
+void TestMouseEdit::nodeDragUndoneInOneStep() {
+  QFETCH(int, zoom);
+  TImageForm* f = Window(zoom);
+  QVERIFY(f);
+  TKvoImage* c = f->Image();
+  Tool(f, mkLine);
+  Click(f, 20, 20);
+  Click(f, 80, 20);
+  Tool(f, mkSelect);
+  Click(f, 50, 20);
+  QCOMPARE(c->Selection(), 0);
+  QCOMPARE(f->MLItemIndex(), 0);
+
+  Press(f, 80, 20);
+  Move(f, 80, 40, Qt::LeftButton);
+  Move(f, 80, 60, Qt::LeftButton);
+  Release(f, 80, 60);
+  Tmeasurement m = M(f, 0);
+  QCOMPARE(QPoint(m.x2, m.y2), QPoint(80, 60));
+  QCOMPARE(m.measure, GetLineMeasure(m));
+  QCOMPARE(c->Node(), -1);
+  QCOMPARE(f->MLItemIndex(), 0);
+  QCOMPARE(Memo(f), GetInfoLines(m, 1, 0).join(u'\n'));
+  // One step back to before the drag.
+  c->ApplyUndo();
+  QCOMPARE(QPoint(M(f, 0).x2, M(f, 0).y2), QPoint(80, 20));
+  c->ApplyRedo();
+  QCOMPARE(QPoint(M(f, 0).x2, M(f, 0).y2), QPoint(80, 60));
+
+  // A press on a node without a drag takes no snapshot, but saves.
+  ImagePrefs.AutoSave = true;
+  const QString picture = FFixture.FilePath(QStringLiteral("drag%1.png").arg(zoom));
+  c->SetFileName(picture);
+  Click(f, 80, 60);
+  QVERIFY(QFileInfo::exists(picture + ".kmr"));
+  c->ApplyUndo();
+  QCOMPARE(QPoint(M(f, 0).x2, M(f, 0).y2), QPoint(80, 20));
+}
+
+void TestMouseEdit::shiftInsertAndCtrlDelete() {
+  QFETCH(int, zoom);
+  TImageForm* f = Window(zoom);
+  QVERIFY(f);
+  TKvoImage* c = f->Image();
+  c->AddMeasurement(Polygon({{10, 10}, {60, 10}, {60, 60}, {10, 60}}, true));
+  f->refreshML();
+  ClickItem(f, 0);
+  QCOMPARE(c->Selection(), 0);
+  Move(f, 100, 80);
+  QVERIFY(StatusText(f).endsWith(R_EDITPOL));
+
+  // Shift near a side inserts a vertex; the list and the panel show it.
+  Click(f, 35, 13, Qt::LeftButton, Qt::ShiftModifier);
+  Tmeasurement m = M(f, 0);
+  QCOMPARE(m.data, QStringLiteral("#10@10#35@13#60@10#60@60#10@60"));
+  QCOMPARE(f->MLItemIndex(), 0);
+  QCOMPARE(Memo(f), GetInfoLines(m, 1, 0).join(u'\n'));
+  QCOMPARE(c->Selection(), 0);
+  c->ApplyUndo();
+  QCOMPARE(M(f, 0).data, QStringLiteral("#10@10#60@10#60@60#10@60"));
+  c->ApplyRedo();
+
+  // Ctrl on a vertex deletes it, likewise.
+  Click(f, 60, 60, Qt::LeftButton, Qt::ControlModifier);
+  m = M(f, 0);
+  QCOMPARE(m.data, QStringLiteral("#10@10#35@13#60@10#10@60"));
+  QCOMPARE(f->MLItemIndex(), 0);
+  QCOMPARE(Memo(f), GetInfoLines(m, 1, 0).join(u'\n'));
+  QCOMPARE(c->NMeasurements(), 1);
+}
+
+void TestMouseEdit::brushPaintsAndErases() {
+  QFETCH(int, zoom);
+  TImageForm* f = Window(zoom);
+  QVERIFY(f);
+  TKvoImage* c = f->Image();
+  const auto area = [c](int Index) {
+    Tmeasurement m;
+    c->GetMeasurement(m, Index);
+    return CountSelected(*c->MaskAt(m.y2));
+  };
+  Tool(f, mkBrush);
+  Press(f, 30, 30);
+  Move(f, 40, 30, Qt::LeftButton);
+  Move(f, 50, 30, Qt::LeftButton);
+  Release(f, 50, 30);
+  QCOMPARE(c->NMeasurements(), 1);
+  QCOMPARE(M(f, 0).kind, int(mkBrush));
+  QCOMPARE(c->Selection(), 0);
+  const int painted = static_cast<int>(M(f, 0).measure);
+  QVERIFY(painted > 0);
+  QCOMPARE(painted, area(0));
+  QCOMPARE(ListRows(f), 1);
+
+  // The right button erases in the selected brush.
+  Press(f, 45, 30, Qt::RightButton);
+  Move(f, 50, 30, Qt::RightButton);
+  Release(f, 50, 30, Qt::RightButton);
+  QCOMPARE(c->NMeasurements(), 1);
+  const int erased = static_cast<int>(M(f, 0).measure);
+  QVERIFY(erased < painted);
+  QCOMPARE(erased, area(0));
+  // So does the left one with the erase button down.
+  auto* del = f->findChild<QToolButton*>("delbrush");
+  del->setChecked(true);
+  Press(f, 30, 30);
+  Move(f, 32, 30, Qt::LeftButton);
+  Release(f, 32, 30);
+  del->setChecked(false);
+  QVERIFY(M(f, 0).measure < erased);
+
+  // Leaving the control stops the painting until the next press.
+  QTest::mouseClick(f->findChild<QPushButton*>("newSelBrushBtn"), Qt::LeftButton);
+  QCOMPARE(c->Selection(), -1);
+  Press(f, 90, 60);
+  Move(f, 95, 60, Qt::LeftButton);
+  const Tmeasurement fresh = M(f, 1);
+  const int dab = CountSelected(*c->MaskAt(fresh.y2));
+  QVERIFY(dab > 0);
+  MoveTo(f, QPoint(-5, -5), Qt::LeftButton);
+  Move(f, 60, 60, Qt::LeftButton);
+  Release(f, 60, 60);
+  QCOMPARE(c->NMeasurements(), 2);
+  QCOMPARE(static_cast<int>(M(f, 1).measure), dab);
+
+  // A brush press on a node of a selected polygon grabs nothing: the new
+  // brush is painted and measured at the release.
+  c->AddMeasurement(Polygon({{10, 70}, {60, 70}, {60, 85}}, false));
+  f->refreshML();
+  ClickItem(f, 2);
+  Tool(f, mkBrush);
+  QCOMPARE(c->Selection(), 2);
+  Press(f, 60, 70);
+  QCOMPARE(c->Node(), -1);
+  Move(f, 70, 70, Qt::LeftButton);
+  Release(f, 70, 70);
+  QCOMPARE(c->NMeasurements(), 4);
+  QCOMPARE(M(f, 3).kind, int(mkBrush));
+  QVERIFY(M(f, 3).measure > 0);
+  QCOMPARE(M(f, 2).data, QStringLiteral("#10@70#60@70#60@85"));
+}
+
+void TestMouseEdit::rightClickOnNodeOnlyOpensPopup() {
+  QFETCH(int, zoom);
+  TImageForm* f = Window(zoom);
+  QVERIFY(f);
+  TKvoImage* c = f->Image();
+  c->AddMeasurement(LineRecord(10, 10, 80, 10));
+  f->refreshML();
+  ClickItem(f, 0);
+  QCOMPARE(c->Selection(), 0);
+  auto* popup = f->findChild<QMenu*>("POPM");
+  popup->addAction(QStringLiteral("probe"));
+  const int undoState = c->UndoState();
+
+  Press(f, 80, 10, Qt::RightButton);
+  QVERIFY(popup->isVisible());
+  popup->hide();
+  Release(f, 80, 10, Qt::RightButton);
+  QCOMPARE(c->Node(), -1);
+  QVERIFY(!c->ImouseDown());
+  QCOMPARE(c->Selection(), 0);
+  Move(f, 60, 40);
+  Click(f, 30, 50);
+  QCOMPARE(QPoint(M(f, 0).x2, M(f, 0).y2), QPoint(80, 10));
+  QCOMPARE(c->UndoState(), undoState);
+
+  // While a measurement is under way the right button is a left one.
+  Tool(f, mkPolygon);
+  Click(f, 10, 60);
+  Click(f, 40, 60, Qt::RightButton);
+  QVERIFY(!popup->isVisible());
+  QCOMPARE(Status(f).Data, QStringLiteral("#10@60#40@60"));
+}
+
+void TestMouseEdit::pressesWithoutPicture() {
+  TImageForm* f = Window(100, QImage());
+  QVERIFY(f);
+  TKvoImage* c = f->Image();
+  ScriptedPrompts prompts;
+  prompts.Install();
+  Tool(f, mkLine);
+  Click(f, 10, 10);
+  Click(f, 20, 20);
+  Tool(f, mkCounter);
+  Click(f, 15, 15);
+  Tool(f, mkPolygon);
+  DoubleClick(f, 30, 30);
+  Tool(f, mkEllipse);
+  Click(f, 5, 5);
+  Tool(f, mkBrush);
+  Press(f, 10, 10);
+  Move(f, 20, 20, Qt::LeftButton);
+  Release(f, 20, 20);
+  QVERIFY(c->Measurements().empty());
+  QCOMPARE(Status(f).Drawing, 0);
+  QVERIFY(!c->ImouseDown());
+  QVERIFY(prompts.Shown.isEmpty());
+}
+
+void TestMouseEdit::screenMatchesFullPaintWhileDrawing() {
+  QFETCH(int, zoom);
+  TImageForm* f = Window(zoom, WandPicture(120, 90));
+  QVERIFY(f);
+  TKvoImage* c = f->Image();
+  c->SetShowLabels(true);
+  c->AddMeasurement(LineRecord(5, 80, 110, 80));
+  c->AddMeasurement(Polygon({{70, 10}, {110, 15}, {100, 50}}, true));
+  f->refreshML();
+  const auto same = [c] {
+    QImage full;
+    c->GetScreen(full);
+    const QImage shown = c->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    return c->LastPaintCached() && shown == full;
+  };
+  // A polygon drawn by the mouse.
+  Tool(f, mkPolygon);
+  Click(f, 10, 10);
+  Click(f, 50, 20);
+  Move(f, 40, 60);
+  QVERIFY(same());
+  Click(f, 40, 60);
+  Move(f, 20, 70);
+  QVERIFY(same());
+  DoubleClick(f, 20, 70);
+  // A node of the selected polygon dragged.
+  ClickItem(f, 1);
+  Press(f, 100, 50);
+  Move(f, 90, 60, Qt::LeftButton);
+  QVERIFY(same());
+  Move(f, 80, 70, Qt::LeftButton);
+  QVERIFY(same());
+  Release(f, 80, 70);
+  // The brush painting.
+  Tool(f, mkBrush);
+  Press(f, 30, 40);
+  Move(f, 35, 45, Qt::LeftButton);
+  QVERIFY(same());
+  Move(f, 40, 50, Qt::LeftButton);
+  QVERIFY(same());
+  Release(f, 40, 50);
+}
+
+QTEST_MAIN(TestMouseEdit)
+#include "test_mouseedit.moc"
