@@ -71,21 +71,6 @@ int FilterOfExtension(const QString& FileName) {
   return 0;
 }
 
-// "Desc (*.a;*.b)|*.a;*.b|..." as Qt's filter entries "Desc (*.a *.b)".
-QStringList QtFilters(const QString& PipeFilter) {
-  const QStringList parts = PipeFilter.split(u'|');
-  QStringList out;
-  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-    QString desc = parts[i];
-    const qsizetype paren = desc.indexOf(u'(');
-    if (paren >= 0) desc = desc.left(paren).trimmed();
-    QString patterns = parts[i + 1];
-    patterns.replace(u';', u' ');
-    out << desc + QStringLiteral(" (") + patterns + u')';
-  }
-  return out;
-}
-
 // The extension that the chosen filter (1 PNG, 2 BMP, 3 JPEG) imposes.
 QString ForceExtension(const QString& FileName, int FilterIndex) {
   static const char* const kExtensions[] = {".png", ".bmp", ".jpg"};
@@ -129,6 +114,8 @@ void TKvoCustomImage::SetFileSavedAsHook(std::function<void(const QString&)> Hoo
   FileSavedAsHook() = std::move(Hook);
 }
 
+void TKvoCustomImage::AllowLargePictures() { QImageReader::setAllocationLimit(kPictureAllocationLimitMiB); }
+
 bool TKvoCustomImage::SaveMeasurements(bool ShowProgress) { return LoadSaveMeasurements(false, ShowProgress); }
 
 bool TKvoCustomImage::LoadSaveMeasurements(bool Load, bool ShowProgress) {
@@ -170,12 +157,11 @@ bool TKvoCustomImage::LoadSaveMeasurements(bool Load, bool ShowProgress) {
     // The whole file is built before anything runs the event loop.
     const QByteArray bytes = WriteMeasurementsText(FConversion, FMeasurements);
     if (ShowProgress) {
-      // Events run once per measurement so the bar moves; user input waits,
-      // so nothing changes the list meanwhile (the copy guards it anyway).
+      // Events run now and then so the bar moves; user input waits, so
+      // nothing changes the list meanwhile (the copy guards it anyway).
       const std::vector<Tmeasurement> list = FMeasurements;
       for (const Tmeasurement& m : list) {
-        messager->repaint();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        messager->Pace();
         if (m.kind != mkBrush) continue;
         const QString brushFile = GetBrushFile(m.x2);
         const QImage* mask = MaskAt(m.y2);
@@ -184,6 +170,7 @@ bool TKvoCustomImage::LoadSaveMeasurements(bool Load, bool ShowProgress) {
           return false;
         }
       }
+      messager->Pace(true);
     }
     QString error;
     if (!WriteWholeFile(name, bytes, error)) {

@@ -694,10 +694,10 @@ void TestMeasurementList::menuStates() {
   QCOMPARE(Act(f, "copybtn")->text(), QStringLiteral("Copy Image"));
   // Their rules allow them now, but items whose commands are still to come
   // stay disabled.
-  for (const char* later : {"UndoRedoMnu", "copybtn", "pasteMnu", "ClearMnu", "applypref1", "selGroupMnu",
-                            "ConvFactorMnu", "setcounterseriesmnu", "showNamesMnu", "ShowValuesMnu",
-                            "hidenamesvaluesmnu", "grid1", "imageInfoMnu"})
+  for (const char* later : {"UndoRedoMnu", "ClearMnu", "applypref1", "selGroupMnu", "ConvFactorMnu",
+                            "setcounterseriesmnu", "showNamesMnu", "ShowValuesMnu", "hidenamesvaluesmnu"})
     QVERIFY2(!enabled(later), later);
+  for (const char* bound : {"copybtn", "grid1", "imageInfoMnu"}) QVERIFY2(enabled(bound), bound);
 
   // Check marks follow the control, whatever Qt toggled on a click.
   const struct {
