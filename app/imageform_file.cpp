@@ -13,7 +13,6 @@
 #include "tempfile.h"
 #include "ui_app_imageform.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -263,7 +262,7 @@ void TImageForm::grid1Click() {
   if (!FImage) return;
   const QString name = GetTempFile(QStringLiteral(".html"));
   if (name.isEmpty()) {
-    ShowWarning(FormatMsg(R_TEMPFILEFAILED, QDir::tempPath()));
+    ShowWarning(FormatMsg(R_TEMPFILEFAILED, TempFolder()));
     return;
   }
   TempFiles.append(name);

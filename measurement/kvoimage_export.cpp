@@ -9,7 +9,6 @@
 
 #include <QBuffer>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -58,7 +57,7 @@ bool TKvoCustomImage::ExportMeasurements(const QString& FileName, bool Append, b
       lines << QStringLiteral("</table>");
       // GetTempFile creates the file exclusively; it is listed for deletion at exit.
       const QString png = GetTempFile(QStringLiteral(".png"));
-      if (png.isEmpty()) return fail(FormatMsg(R_TEMPFILEFAILED, QDir::tempPath()));
+      if (png.isEmpty()) return fail(FormatMsg(R_TEMPFILEFAILED, TempFolder()));
       TempFiles.append(png);
       QImage shot;
       GetScreen(shot);
