@@ -96,6 +96,7 @@ void TImageForm::LoadImage() {
 }
 
 void TImageForm::OpenImage(const QString& FileName) {
+  if (!FImage) return;  // the window is closing
   if (!QFileInfo(FileName).isFile()) {
     if (FHis.contains(FileName, Qt::CaseSensitive)) {
       if (MessageDlg(FormatMsg(R_FILELISTNOTFOUND, FileName), TMsgDlgType::mtConfirmation, mbYes | mbNo) == mbYes)
