@@ -95,9 +95,10 @@ void OpenToFirstPaint(benchmark::State& state, const char* Format) {
   if (!run.Form->Image()->Loaded()) state.SkipWithError("not opened");
 }
 
-// A picture beside a measurements file of 10,000 records of every kind that
-// needs no mask, and ten brushes with their files.
-QString MeasuredPicture(const QString& Name) {
+// A picture beside a measurements file of 10,000 records: of every kind that
+// needs no mask, and Brushes brushes with their files (a brush file is
+// written at every save; brushes are restored with the please-wait window).
+QString MeasuredPicture(const QString& Name, int Brushes) {
   const QString file = Folder().filePath(Name);
   if (QFileInfo::exists(file + QStringLiteral(".kmr"))) return file;
   QImage img(400, 300, QImage::Format_ARGB32);
@@ -107,7 +108,7 @@ QString MeasuredPicture(const QString& Name) {
   c.SetPicture(img);
   c.SetFileName(file);
   c.SetLoaded(true);
-  for (int i = 0; i < kMeasurements - 10; ++i) {
+  for (int i = 0; i < kMeasurements - Brushes; ++i) {
     Tmeasurement m;
     const int k = i % 4;
     m.kind = k == 0 ? mkLine : k == 1 ? mkPolygon : k == 2 ? mkEllipse : mkCounter;
@@ -120,7 +121,7 @@ QString MeasuredPicture(const QString& Name) {
     if (m.kind == mkPolygon) m.data = QStringLiteral("#1@2#30@4#17@25");
     c.AddMeasurement(m);
   }
-  for (int i = 0; i < 10; ++i) {
+  for (int i = 0; i < Brushes; ++i) {
     const int b = c.AddBrush(20 * i, 20);
     c.EditBrush(20 * i, 20, b, 9, false, false);
   }
@@ -132,8 +133,9 @@ QString MeasuredPicture(const QString& Name) {
 // its file for Save and Reload), or by its shortcut (the states are set
 // without comparing; the command compares once).
 void SaveCommand(benchmark::State& state, bool FromMenu) {
+  const int brushes = static_cast<int>(state.range(0));
   TWindowRun run;
-  run.Form->OpenImage(MeasuredPicture(QStringLiteral("save.png")));
+  run.Form->OpenImage(MeasuredPicture(QStringLiteral("save%1.png").arg(brushes), brushes));
   TKvoImage* c = run.Form->Image();
   QAction* save = run.Form->findChild<QAction*>(QStringLiteral("savemnu"));
   QMenu* file = run.Form->findChild<QMenu*>(QStringLiteral("FileMnu"));
@@ -153,7 +155,9 @@ void SaveCommand(benchmark::State& state, bool FromMenu) {
 }
 
 void LoadCommand(benchmark::State& state) {
-  const QStringList files{MeasuredPicture(QStringLiteral("load-a.png")), MeasuredPicture(QStringLiteral("load-b.png"))};
+  const int brushes = static_cast<int>(state.range(0));
+  QStringList files;
+  for (const char* n : {"a", "b"}) files << MeasuredPicture(QStringLiteral("load-%1-%2.png").arg(n).arg(brushes), brushes);
   TWindowRun run;
   int i = 0;
   for (auto _ : state) run.Form->OpenImage(files[i++ % 2]);
@@ -166,6 +170,7 @@ BENCHMARK_CAPTURE(ReadAlone, jpeg, "jpg")->Unit(benchmark::kMillisecond)->Iterat
 BENCHMARK_CAPTURE(OpenToFirstPaint, jpeg, "jpg")->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
 BENCHMARK_CAPTURE(ReadAlone, png, "png")->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
 BENCHMARK_CAPTURE(OpenToFirstPaint, png, "png")->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
-BENCHMARK_CAPTURE(SaveCommand, menu, true)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
-BENCHMARK_CAPTURE(SaveCommand, shortcut, false)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
-BENCHMARK(LoadCommand)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+// The argument: how many of the 10,000 measurements are brushes.
+BENCHMARK_CAPTURE(SaveCommand, menu, true)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+BENCHMARK_CAPTURE(SaveCommand, shortcut, false)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+BENCHMARK(LoadCommand)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();

@@ -106,7 +106,7 @@ class TProgramRun {
   QStringList Shown;       // titles of the dialogs shown
   QStringList Unexpected;  // those nobody answered
   QList<QUrl> Opened;      // what the desktop was asked to open
-  // Whether each opened file existed (and its size) at the moment it was opened.
+  // The size of each opened file when it was opened; -1 when it was missing.
   QList<qint64> OpenedSizes;
   std::unique_ptr<TMainForm> Main;
 
