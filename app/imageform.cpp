@@ -189,6 +189,7 @@ TImageForm::TImageForm(QWidget* Parent) : QMainWindow(Parent), ui(new Ui::TImage
   InitMeasureCommands();
   InitPrefsAndPrinting();
   InitMouse();
+  InitFileCommands();
   RefreshMenuStates();
 
   PaintToolbarButtons();
@@ -336,29 +337,16 @@ void TImageForm::showEvent(QShowEvent* Event) {
 void TImageForm::FormShow() {
   toolClick(ui->T4);
   if (FPasteOnShow) {
-    // The paste command comes with the file commands; nothing is pasted yet.
+    // A window made to paste: this window has no picture, so the paste goes
+    // into it.
     FPasteOnShow = false;
+    pasteMnuClick();
     return;
   }
   if (FFileToOpen.isEmpty() || !FImage) return;
-  const QString file = FFileToOpen;
-  FFileToOpen.clear();
-  setDefaults(true);
+  const QString file = std::exchange(FFileToOpen, QString());
   // A file that vanished or can't be read leaves the window untitled.
-  if (!QFileInfo(file).isFile()) {
-    MessageDlg(FormatMsg(R_FILENOTFOUND, file), TMsgDlgType::mtWarning, mbOK);
-    return;
-  }
-  if (!FImage->LoadImage(file)) {
-    MessageDlg(FImage->FileError(), TMsgDlgType::mtWarning, mbOK);
-    return;
-  }
-  SetCaption(GetFNameCaption(file));
-  // Fitted, but never enlarged beyond the picture's own size.
-  const int fit = getfitzoom();
-  SetZoom(fit > 0 ? std::min(fit, 100) : 100);
-  refreshML();
-  if (!FImage->FileError().isEmpty()) MessageDlg(FImage->FileError(), TMsgDlgType::mtWarning, mbOK);
+  LoadAImage(file);
 }
 
 void TImageForm::closeEvent(QCloseEvent* Event) { FormClose(Event); }
@@ -505,6 +493,10 @@ void TImageForm::SetCommandAllowed(QAction* Action, std::function<bool()> Allowe
   Action->setEnabled(CommandAllowed(Action));
 }
 
+void TImageForm::SetQuickRule(QAction* Action, std::function<bool()> Quick) {
+  FQuick.insert(Action, std::move(Quick));
+}
+
 bool TImageForm::CommandAllowed(QAction* Action) const {
   if (!FBound.contains(Action)) return false;
   const auto it = FAllowed.constFind(Action);
@@ -519,18 +511,26 @@ void TImageForm::RefreshMenu(QMenu* Menu) {
   if (const auto it = FMenuOpening.constFind(Menu); it != FMenuOpening.cend() && it.value()) it.value()();
   for (QAction* a : Menu->actions()) {
     if (a->isSeparator() || FSlots.contains(a)) continue;
-    a->setEnabled(CommandAllowed(a));
+    const auto quick = FRefreshingForKey ? FQuick.constFind(a) : FQuick.cend();
+    if (quick != FQuick.cend() && quick.value())
+      // The command runs its full rule when the shortcut triggers it.
+      a->setEnabled(FBound.contains(a) && quick.value()());
+    else
+      a->setEnabled(CommandAllowed(a));
     if (QMenu* sub = a->menu()) RefreshMenu(sub);
   }
 }
 
 void TImageForm::RefreshMenuStatesForKey(int Key) {
   // Only a key that some shortcut uses can trigger a command; the modifiers
-  // are left to the shortcut matching.
+  // are left to the shortcut matching. Any key typed into a box may be one,
+  // so costly rules are not run here.
   for (QAction* a : findChildren<QAction*>())
     for (const QKeySequence& k : a->shortcuts())
       if (!k.isEmpty() && k[k.count() - 1].key() == Key) {
+        const bool old = std::exchange(FRefreshingForKey, true);
         RefreshMenuStates();
+        FRefreshingForKey = old;
         return;
       }
 }

@@ -15,6 +15,7 @@
 #include <memory>
 
 class QAction;
+class QImage;
 class QMenu;
 class QScrollBar;
 class QTimer;
@@ -85,9 +86,15 @@ class TImageForm : public QMainWindow, private TMouseToolHost {
   // never acts on a stale state. Rules of commands still to come are
   // registered already: binding the command is all that enables them.
   void SetCommandAllowed(QAction* Action, std::function<bool()> Allowed);
+  // For a rule too costly to run on every key press (one that compares the
+  // whole list with its file): while states are refreshed for a shortcut key,
+  // Quick decides the item's state instead; the full rule still decides when
+  // its menu opens and when the command runs.
+  void SetQuickRule(QAction* Action, std::function<bool()> Quick);
   bool CommandAllowed(QAction* Action) const;
   void RefreshMenuStates();
-  // The same, when Key belongs to some shortcut of this window.
+  // The same, when Key belongs to some shortcut of this window; quick rules
+  // stand in for the costly ones.
   void RefreshMenuStatesForKey(int Key);
 
   // ---- commands ------------------------------------------------------------
@@ -178,7 +185,32 @@ class TImageForm : public QMainWindow, private TMouseToolHost {
   void newSelBrushBtnClick();
   void coltoolsMouseUp();
 
-  // ---- file commands -----------------------------------------------------------------
+  // ---- file commands (imageform_file.cpp, imageform_clipboard.cpp) -----------------------
+  // File > Open: the open-picture dialog, then OpenImage.
+  void LoadImage();
+  // Opens FileName: a missing one is reported (and offered for removal from
+  // the recent files); a window that shows it already comes to the front;
+  // an empty window loads it; Ctrl replaces this window's picture after the
+  // closing question; otherwise a new window opens it.
+  void OpenImage(const QString& FileName);
+  // Open Recent: fills the slots r0 .. r5 from the recent files.
+  void OpenRecentMnuClick();
+  // A slot of Open Recent was chosen.
+  void ReOpen(QAction* Sender);
+  void reloadmnuClick();
+  void savemnuClick();
+  void saveasMnuClick();
+  void expoMnuClick();
+  // The File menu opened: the tip in the status line (the states are the
+  // menu's rules).
+  void FileMnuClick();
+  void copybtnClick();
+  // Into this window when it has no picture; with Shift in place of its
+  // picture; otherwise into a new window. Nothing without a picture on the
+  // clipboard.
+  void pasteMnuClick();
+  void grid1Click();
+  void imageInfoMnuClick();
 
   // ---- measurement commands ------------------------------------------------------------
   // (imageform_measure.cpp) They act on the items selected in the list.
@@ -309,6 +341,23 @@ class TImageForm : public QMainWindow, private TMouseToolHost {
   void InitToolBars();
 
   // ---- file commands ---------------------------------------------------------------------
+  void InitFileCommands();
+  // Loads FileName into this window: the picture first (nothing changes when
+  // it can't be read: the reason is shown and false returned), then its
+  // measurements file unless Shift is held, the caption, the fitted zoom, the
+  // list and the recent files. Replace: the window's own picture and
+  // measurements are being replaced.
+  bool LoadAImage(const QString& FileName, bool Replace = false);
+  // The steps that Open and Reload share: the picture and its measurements
+  // file read with the preferences applied; false, nothing changed and the
+  // reason shown, when the picture can't be read.
+  bool ReadPicture(const QString& FileName, bool Replace);
+  // Puts Picture (the clipboard's) into the control; false, nothing
+  // changed, for a null picture (the clipboard held none).
+  bool PasteAImage(const QImage& Picture);
+  // A line or polygon begun, a node being dragged or a brush being painted
+  // on the old picture can't be finished on a new one.
+  void DropMeasurementUnderWay();
 
   // ---- measurement commands ----------------------------------------------------------------
   void InitMeasureCommands();
@@ -345,6 +394,8 @@ class TImageForm : public QMainWindow, private TMouseToolHost {
   QList<QAction*> FSlots;                    // the Window menu's 45 slots
   QList<QPointer<TImageForm>> FSlotTargets;  // the window each slot stands for
   QHash<QAction*, std::function<bool()>> FAllowed;  // the rules
+  QHash<QAction*, std::function<bool()>> FQuick;    // quick stand-ins of costly rules
+  bool FRefreshingForKey = false;                    // states refreshed for a shortcut key
   QSet<QAction*> FBound;                             // the actions with a command
   QHash<QMenu*, std::function<void()>> FMenuOpening;
 

@@ -49,6 +49,8 @@ TMainForm::~TMainForm() {
 void TMainForm::FormCreate() {
   FHis.clear();
   LoadSaveSettings(true);
+  // Large pictures open from the clipboard as well as from files.
+  TKvoCustomImage::AllowLargePictures();
   // A picture saved under a new name joins the recent files.
   TKvoCustomImage::SetFileSavedAsHook([](const QString& FileName) { AddFileOpened(FileName); });
   // Installed whatever the settings file held.

@@ -470,3 +470,17 @@ void TMouseTools::DblClick() {
 }
 
 void TMouseTools::MouseLeave() { FImage.SetImouseDown(false); }
+
+void TMouseTools::DropUnderWay() {
+  TMeasurementStatus old;
+  FImage.ReadMStatus(old);
+  TMeasurementStatus idle;
+  idle.Tool = old.Tool;
+  FImage.SaveMStatus(idle);
+  FImage.SetNode(-1);
+  FImage.SetImouseDown(false);
+  FBrushIndex = -1;
+  FNodeMoved = false;
+  FUndoArmed = true;
+  FPressIgnored = false;
+}

@@ -59,6 +59,10 @@ class TMouseTools {
   void DblClick();
   void MouseLeave();
 
+  // Drops whatever the mouse has under way (a measurement, a node drag, a
+  // brush stroke): for a picture that is being replaced. The tool stays.
+  void DropUnderWay();
+
   int BrushIndex() const { return FBrushIndex; }
   void SetBrushIndex(int Index) { FBrushIndex = Index; }
   bool UndoArmed() const { return FUndoArmed; }

@@ -147,6 +147,13 @@ Qt::KeyboardModifiers CurrentModifiers() {
 void SetKeyStateSource(std::function<Qt::KeyboardModifiers()> Source) {
   KeySource() = std::move(Source);
 }
+TKeyStateScope::TKeyStateScope() : FOld(KeySource()) {
+  const Qt::KeyboardModifiers now = CurrentModifiers();
+  KeySource() = [now] { return now; };
+}
+
+TKeyStateScope::~TKeyStateScope() { KeySource() = std::move(FOld); }
+
 bool IsShiftPressed() { return CurrentModifiers().testFlag(Qt::ShiftModifier); }
 bool IsControlPressed() { return CurrentModifiers().testFlag(Qt::ControlModifier); }
 bool IsAltPressed() { return CurrentModifiers().testFlag(Qt::AltModifier); }

@@ -42,6 +42,18 @@ bool IsShiftPressed();
 bool IsControlPressed();
 bool IsAltPressed();
 void SetKeyStateSource(std::function<Qt::KeyboardModifiers()> Source);
+// While it lives, the modifier keys read as they were when it was made, so
+// every step of one command sees the same Shift and Ctrl.
+class TKeyStateScope {
+ public:
+  TKeyStateScope();
+  ~TKeyStateScope();
+  TKeyStateScope(const TKeyStateScope&) = delete;
+  TKeyStateScope& operator=(const TKeyStateScope&) = delete;
+
+ private:
+  std::function<Qt::KeyboardModifiers()> FOld;
+};
 
 void Swap(std::int32_t& A, std::int32_t& B);
 void Swap(long double& A, long double& B);

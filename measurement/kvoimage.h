@@ -175,10 +175,13 @@ class TKvoCustomImage : public QWidget {
   // Save As dialog, then the picture and the measurements under the new name.
   // False when cancelled (FileError() empty) or failed (FileError() set).
   bool SaveImageAs();
-  // Why the last load or save failed; empty after success or a cancel.
+  // Why the last load, save or export failed; empty after success or a cancel.
   const QString& FileError() const { return FFileError; }
   // Run with the new file name after Save Image As (the recent-files list).
   static void SetFileSavedAsHook(std::function<void(const QString&)> Hook);
+  // Lets pictures of up to 2 GiB decoded be read anywhere in the program
+  // (files, the clipboard), not only by LoadImage; called at program start.
+  static void AllowLargePictures();
 
   // ---- hit testing and node editing (kvoimage_nodes.cpp) ------------------------
   // Node tolerance in image pixels: 8 screen pixels at the current zoom.
@@ -253,7 +256,7 @@ class TKvoCustomImage : public QWidget {
   // (any case), HTML otherwise. Append keeps the existing file's lines in
   // front. ToStream writes the rows alone to Stream instead of the file. The
   // file is replaced atomically; false (old file intact) on any failure and
-  // for an empty list.
+  // for an empty list; FileError() then says why (empty for an empty list).
   bool ExportMeasurements(const QString& FileName, bool Append, bool ToStream, QIODevice* Stream = nullptr);
 
  signals:

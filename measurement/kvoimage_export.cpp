@@ -3,6 +3,8 @@
 #include "fileio.h"
 #include "imautil.h"
 #include "kvoimage.h"
+#include "messages.h"
+#include "prompts.h"
 #include "tempfile.h"
 
 #include <QBuffer>
@@ -12,6 +14,7 @@
 #include <QGuiApplication>
 #include <QIODevice>
 #include <QScreen>
+#include <exception>
 #include <limits>
 
 namespace {
@@ -24,6 +27,12 @@ int ScreenWidth() {
 }  // namespace
 
 bool TKvoCustomImage::ExportMeasurements(const QString& FileName, bool Append, bool ToStream, QIODevice* Stream) {
+  FFileError.clear();
+  // Every failure leaves its reason for the command to show.
+  const auto fail = [this, &FileName](const QString& Reason) {
+    FFileError = FormatMsg(R_EXPORTFAILED, QFileInfo(FileName).fileName()) + Reason;
+    return false;
+  };
   try {
     if (NMeasurements() < 1) return false;
     if (ToStream && !Stream) return false;
@@ -32,11 +41,11 @@ bool TKvoCustomImage::ExportMeasurements(const QString& FileName, bool Append, b
 
     // The old lines are kept as bytes: re-encoding a file that is not UTF-8
     // would corrupt them.
-    QString error;  // ExportMeasurements reports only success or failure
+    QString error;
     QByteArray text;
     if (!ToStream && Append && QFile::exists(FileName)) {
       QByteArray bytes;
-      if (!ReadWholeFile(FileName, std::numeric_limits<qint64>::max(), bytes, error)) return false;
+      if (!ReadWholeFile(FileName, std::numeric_limits<qint64>::max(), bytes, error)) return fail(error);
       for (const QByteArray& l : SplitReportLines(bytes)) text += l + '\n';
       text += '\n';
     }
@@ -48,24 +57,25 @@ bool TKvoCustomImage::ExportMeasurements(const QString& FileName, bool Append, b
       lines << QStringLiteral("</table>");
       // GetTempFile creates the file exclusively; it is listed for deletion at exit.
       const QString png = GetTempFile(QStringLiteral(".png"));
-      if (png.isEmpty()) return false;
+      if (png.isEmpty()) return fail(FormatMsg(R_TEMPFILEFAILED, TempFolder()));
       TempFiles.append(png);
       QImage shot;
       GetScreen(shot);
-      if (shot.isNull()) return false;
       QByteArray pngBytes;
       QBuffer buf(&pngBytes);
-      if (!buf.open(QIODevice::WriteOnly) || !shot.save(&buf, "PNG")) return false;
-      if (!WriteWholeFile(png, pngBytes, error)) return false;
+      if (shot.isNull() || !buf.open(QIODevice::WriteOnly) || !shot.save(&buf, "PNG")) return fail(R_RENDERFAILED);
+      if (!WriteWholeFile(png, pngBytes, error)) return fail(error);
       lines << HtmlImageLine(png, FPicture.width(), ScreenWidth());
       lines << QStringLiteral("</body></html>");
     }
 
     text += JoinReportLines(lines);
-    if (ToStream) return Stream->write(text) == text.size();
-    return WriteWholeFile(FileName, text, error);
+    if (ToStream) return Stream->write(text) == text.size() || fail(Stream->errorString());
+    return WriteWholeFile(FileName, text, error) || fail(error);
+  } catch (const std::exception& e) {
+    // Nothing may escape into the event loop.
+    return fail(QString::fromLocal8Bit(e.what()));
   } catch (...) {
-    // Failures are answered with false; nothing may escape into the event loop.
-    return false;
+    return fail(QString());
   }
 }

@@ -74,21 +74,6 @@ int FilterOfExtension(const QString& FileName) {
   return 0;
 }
 
-// "Desc (*.a;*.b)|*.a;*.b|..." as Qt's filter entries "Desc (*.a *.b)".
-QStringList QtFilters(const QString& PipeFilter) {
-  const QStringList parts = PipeFilter.split(u'|');
-  QStringList out;
-  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-    QString desc = parts[i];
-    const qsizetype paren = desc.indexOf(u'(');
-    if (paren >= 0) desc = desc.left(paren).trimmed();
-    QString patterns = parts[i + 1];
-    patterns.replace(u';', u' ');
-    out << desc + QStringLiteral(" (") + patterns + u')';
-  }
-  return out;
-}
-
 // The extension that the chosen filter (1 PNG, 2 BMP, 3 JPEG) imposes.
 QString ForceExtension(const QString& FileName, int FilterIndex) {
   static const char* const kExtensions[] = {".png", ".bmp", ".jpg"};
@@ -133,6 +118,8 @@ TKvoCustomImage::TBusyCursor::~TBusyCursor() {
 void TKvoCustomImage::SetFileSavedAsHook(std::function<void(const QString&)> Hook) {
   FileSavedAsHook() = std::move(Hook);
 }
+
+void TKvoCustomImage::AllowLargePictures() { QImageReader::setAllocationLimit(kPictureAllocationLimitMiB); }
 
 bool TKvoCustomImage::SaveMeasurements(bool ShowProgress) { return LoadSaveMeasurements(false, ShowProgress); }
 
@@ -181,12 +168,11 @@ bool TKvoCustomImage::LoadSaveMeasurements(bool Load, bool ShowProgress) {
     QStringList brushFiles;
     QString error;
     if (ShowProgress) {
-      // Events run once per measurement so the bar moves; user input waits,
-      // so nothing changes the list meanwhile (the copy guards it anyway).
+      // Events run now and then so the bar moves; user input waits, so
+      // nothing changes the list meanwhile (the copy guards it anyway).
       const std::vector<Tmeasurement> list = FMeasurements;
       for (const Tmeasurement& m : list) {
-        messager->repaint();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        messager->Pace();
         if (m.kind != mkBrush) continue;
         const QString brushFile = GetBrushFile(m.x2);
         const QImage* mask = MaskAt(m.y2);
@@ -198,6 +184,7 @@ bool TKvoCustomImage::LoadSaveMeasurements(bool Load, bool ShowProgress) {
         }
         brushFiles << brushFile;
       }
+      messager->Pace(true);
     }
     if (!staged.Stage(name, bytes, error) || !staged.Commit(error)) {
       FFileError = FormatMsg(R_MEASSAVEFAILED, NameOnly(name)) + error;

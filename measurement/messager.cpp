@@ -2,6 +2,7 @@
 
 #include "ui_measurement_messager.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -25,6 +26,14 @@ void TFMessager::Timer1Timer() {
   bar->setValue(bar->value() >= 100 ? 0 : bar->value() + 10);
   if (!isVisible()) show();
   if (isMinimized()) showNormal();
+}
+
+void TFMessager::Pace(bool Force) {
+  constexpr qint64 kPaceMs = 50;
+  if (!Force && FLastPace.isValid() && FLastPace.elapsed() < kPaceMs) return;
+  repaint();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  FLastPace.start();
 }
 
 void TFMessager::showEvent(QShowEvent* Event) {

@@ -2,6 +2,7 @@
 // restored: a text and a cycling progress bar.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
@@ -28,10 +29,16 @@ class TFMessager : public QWidget {
   // brings the window back when it was hidden or minimised.
   void Timer1Timer();
 
+  // Called by a loop that works while the window is shown: repaints it and
+  // lets pending events run (never user input), at most once every 50 ms so
+  // that a long list is not slowed down by them; Force runs them now.
+  void Pace(bool Force = false);
+
  protected:
   void showEvent(QShowEvent* Event) override;
 
  private:
   std::unique_ptr<Ui::FMessager> ui;
   QTimer Timer1;
+  QElapsedTimer FLastPace;  // invalid until the first Pace
 };

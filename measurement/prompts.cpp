@@ -99,3 +99,17 @@ QString FormatMsg(const QString& Text, const QString& Arg) {
   if (i >= 0) s.replace(i, 2, Arg);
   return s;
 }
+
+QStringList QtFilters(const QString& PipeFilter) {
+  const QStringList parts = PipeFilter.split(u'|');
+  QStringList out;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString desc = parts[i];
+    const qsizetype paren = desc.indexOf(u'(');
+    if (paren >= 0) desc = desc.left(paren).trimmed();
+    QString patterns = parts[i + 1];
+    patterns.replace(u';', u' ');
+    out << desc + QStringLiteral(" (") + patterns + u')';
+  }
+  return out;
+}

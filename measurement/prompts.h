@@ -67,6 +67,11 @@ void SetPromptHandler(TPromptHandler Handler);
 // Parent window of the real dialogs; the active window when unset.
 void SetPromptParent(QWidget* Parent);
 
+// A filter text of "|"-separated label and pattern pairs ("Desc (*.a;*.b)|
+// *.a;*.b|...") as Qt's filter entries ("Desc (*.a *.b)"), one per pair; join
+// them with ";;" for TFileDialogRequest::Filter.
+QStringList QtFilters(const QString& PipeFilter);
+
 // "%s" in a message text is replaced by Arg (messages keep the original
 // placeholders).
 QString FormatMsg(const QString& Text, const QString& Arg);

@@ -9,3 +9,6 @@
 // created. The file is created exclusively, so nobody else can have placed
 // it. A caller that keeps the file lists it in TempFiles.
 QString GetTempFile(const QString& Ext);
+// The folder GetTempFile creates its files in, as the user named it (for
+// messages; a folder that doesn't exist is named too).
+QString TempFolder();

@@ -170,3 +170,21 @@ KVO_MSG(R_OPACITY, "Opacity: ");
 KVO_MSG(R_CONVERTTOMASK,
         "Do you want to convert the selected Magic Wand selection into a Brush Tool Selection?\n"
         "(this function has no Undo)");
+
+// File commands: open, recent files, reload, save, export, clipboard, reports
+KVO_MSG(R_FILELISTNOTFOUND, "%s is missing!\nDo you want to remove it from the Recently Opened Images Menu?");
+KVO_MSG(R_RELOAD, "Do you want to reload?\nAll measurements that were not saved will be lost!");
+KVO_MSG(R_OPENIMAGETIP, "Press Control while cliking the Open menu to open an image replacing the actual one");
+KVO_MSG(R_APPEND, "The specified file exists.\nDo you want to append or overwrite the existing file?");
+KVO_MSG(R_LOCATION, "Image File Name:");
+KVO_MSG(R_WIDTH, "Width: ");
+KVO_MSG(R_HEIGHT, "Height: ");
+KVO_MSG(R_FCREATED, "Created on: ");
+KVO_MSG(R_FMODI, "Changed on: ");
+KVO_MSG(R_NMEASUREMENTS, " Measurements");
+KVO_MSG(R_ME, "Measurements file:");
+KVO_MSG(R_NOTSAVED, " (not yet saved)");
+KVO_MSG(R_FILES, "Additional Files:");
+KVO_MSG(R_EXPORTFAILED, "The measurements could not be exported to %s:\n");
+KVO_MSG(R_TEMPFILEFAILED, "No temporary file could be created in %s.");
+KVO_MSG(R_RENDERFAILED, "The picture could not be rendered.");

@@ -213,7 +213,7 @@ void TestImageForm::menuItems_data() {
     QTest::newRow(name) << menu << name << caption << shortcut << enabled;
   };
   row("FileMnu", "newbtn", "New", "Ctrl+N", true);
-  row("FileMnu", "openMnu", "Open", "Ctrl+O", false);
+  row("FileMnu", "openMnu", "Open", "Ctrl+O", true);
   row("FileMnu", "reloadmnu", "Reload", "", false);
   row("FileMnu", "savemnu", "Save", "Ctrl+S", false);
   row("FileMnu", "saveasMnu", "Save As...", "", false);
@@ -264,11 +264,11 @@ void TestImageForm::menuItems() {
   QVERIFY(a->isVisible());  // no application menu: Preferences, Exit, Help stay
   emit m->aboutToShow();     // states are set when the menu opens
   QCOMPARE(a->isEnabled(), enabled);
-  // The top-level menus in their order, Open Recent without a command yet.
+  // The top-level menus in their order; Open Recent is always enabled.
   QStringList titles;
   for (QAction* top : f->menuBar()->actions()) titles << top->text();
   QCOMPARE(titles, QStringList({"File", "Edit", "Measurements", "View", "Window", "Help"}));
-  QVERIFY(!f->findChild<QMenu*>("OpenRecentMnu")->menuAction()->isEnabled());
+  QVERIFY(f->findChild<QMenu*>("OpenRecentMnu")->menuAction()->isEnabled());
 }
 
 void TestImageForm::shortcutNeverActsOnStaleState() {
@@ -297,9 +297,13 @@ void TestImageForm::shortcutNeverActsOnStaleState() {
   newbtn->trigger();
   QCOMPARE(TImageForm::DocumentWindows().size(), 2);
 
-  // Commands of later work stay disabled whatever the key.
-  QTest::keyClick(f, Qt::Key_O, Qt::ControlModifier);
-  QVERIFY(!Act(f, "openMnu")->isEnabled());
+  // An item without a command stays disabled whatever the key.
+  auto* unbound = new QAction(f);
+  unbound->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+  f->addAction(unbound);
+  f->SetCommandAllowed(unbound, [] { return true; });
+  QTest::keyClick(f, Qt::Key_K, Qt::ControlModifier);
+  QVERIFY(!unbound->isEnabled());
 }
 
 void TestImageForm::newWindowCascades() {

@@ -678,6 +678,9 @@ void TestMeasurementList::menuStates() {
   open();
   QVERIFY(!enabled("ZoomInMnu") && !enabled("zoomoutmnu") && !enabled("lutMnu"));
   QVERIFY(enabled("fitmnu") && enabled("VMmnu"));
+  for (const char* off : {"UndoRedoMnu", "copybtn", "ClearMnu", "selGroupMnu", "setcounterseriesmnu", "grid1",
+                          "imageInfoMnu"})
+    QVERIFY2(!enabled(off), off);
   QCOMPARE(Act(f, "UndoRedoMnu")->text(), QStringLiteral("Undo"));
 
   // A picture with measurements and something to redo.
@@ -693,11 +696,9 @@ void TestMeasurementList::menuStates() {
   QCOMPARE(Act(f, "UndoRedoMnu")->text(), QStringLiteral("Redo"));
   QCOMPARE(Act(f, "UndoRedoMnu")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
   QCOMPARE(Act(f, "copybtn")->text(), QStringLiteral("Copy Image"));
-  // Their rules allow them now, but items whose commands are still to come
-  // stay disabled.
-  QVERIFY(enabled("applypref1"));
-  for (const char* later : {"copybtn", "pasteMnu", "grid1", "imageInfoMnu"})
-    QVERIFY2(!enabled(later), later);
+  for (const char* on : {"UndoRedoMnu", "copybtn", "ClearMnu", "applypref1", "selGroupMnu",
+                         "setcounterseriesmnu", "grid1", "imageInfoMnu"})
+    QVERIFY2(enabled(on), on);
 
   // Check marks follow the control, whatever Qt toggled on a click.
   const struct {

@@ -1,0 +1,278 @@
+// Copy Image and Paste Image through the real (in-process) clipboard.
+#include "documentwindow.h"
+#include "messages.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QMimeData>
+
+namespace {
+
+// What a desktop clipboard hands over when another program copied a
+// picture: encoded bytes, decoded only when the picture is asked for.
+class TEncodedPicture : public QMimeData {
+ public:
+  explicit TEncodedPicture(QByteArray Png) : FPng(std::move(Png)) {}
+  QStringList formats() const override { return {QStringLiteral("application/x-qt-image")}; }
+  bool hasFormat(const QString& Mime) const override { return formats().contains(Mime); }
+
+ protected:
+  QVariant retrieveData(const QString& Mime, QMetaType) const override {
+    return hasFormat(Mime) ? QVariant(QImage::fromData(FPng, "PNG")) : QVariant();
+  }
+
+ private:
+  QByteArray FPng;
+};
+
+QByteArray Png(const QImage& Image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  Image.save(&buffer, "PNG");
+  return bytes;
+}
+
+QClipboard* Clipboard() { return QGuiApplication::clipboard(); }
+
+}  // namespace
+
+class TestClipboard : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+
+  void copyThenPasteIntoNewWindow();
+  void pasteIntoWindowWithoutPicture();
+  void pasteWithoutPictureChangesNothing_data();
+  void pasteWithoutPictureChangesNothing();
+  void pasteWithShiftStartsUnnamedDocument();
+  void pasteWithShiftKeepsBrushFilesOfReplacedPicture();
+  void pasteWithShiftRefusedChangesNothing();
+  void largePictureFromClipboardBeforeAnyOpen();
+
+ private:
+  QString Path(const QString& Name) const { return FDir->filePath(Name); }
+  // a.png with a saved line and a saved brush (a.png1.bsel), loaded.
+  TImageForm* WindowWithBrush();
+
+  std::unique_ptr<QTemporaryDir> FDir;
+  std::unique_ptr<TProgramRun> FRun;
+};
+
+void TestClipboard::initTestCase() {
+  FDir = std::make_unique<QTemporaryDir>();
+  QVERIFY(FDir->isValid());
+}
+
+void TestClipboard::init() {
+  QDir(FDir->path()).removeRecursively();
+  QVERIFY(QDir().mkpath(FDir->path()));
+  Clipboard()->clear();
+  FRun = std::make_unique<TProgramRun>(Path("kalvoroim.cfg"));
+}
+
+void TestClipboard::cleanup() {
+  QVERIFY2(FRun->Unexpected.isEmpty(), qPrintable(FRun->Unexpected.join(", ")));
+  FRun.reset();
+  Clipboard()->clear();
+}
+
+TImageForm* TestClipboard::WindowWithBrush() {
+  const QString a = MakePicture(Path("a.png"));
+  TImageForm* f = FirstWindow();
+  f->OpenImage(a);
+  TKvoImage* c = f->Image();
+  c->AddMeasurement(LineM(1, 1, 20, 1));
+  const int b = c->AddBrush(10, 10);
+  c->EditBrush(10, 10, b, 5, false, false);
+  c->MeasureSelection(b);
+  if (!c->SaveMeasurements(true)) qWarning() << c->FileError();
+  return f;
+}
+
+void TestClipboard::copyThenPasteIntoNewWindow() {
+  TImageForm* f = WindowWithBrush();
+  f->move(100, 100);
+  f->SetZoom(200);
+  OpenMenu(f, "EditMnu");
+  QVERIFY(!Act(f, "pasteMnu")->isEnabled());
+  Act(f, "copybtn")->trigger();
+  // The picture as the window shows it, measurements and zoom included.
+  QImage shown;
+  f->Image()->GetScreen(shown);
+  QCOMPARE(Clipboard()->image().convertToFormat(QImage::Format_ARGB32), shown);
+  QCOMPARE(shown.size(), QSize(80, 60));
+
+  OpenMenu(f, "EditMnu");
+  QVERIFY(Act(f, "pasteMnu")->isEnabled());
+  Act(f, "pasteMnu")->trigger();
+  QCOMPARE(TImageForm::DocumentWindows().size(), 2);
+  TImageForm* g = FirstWindow();
+  QVERIFY(g != f);
+  QCOMPARE(g->pos(), QPoint(130, 130));
+  QCOMPARE(g->GetCaption(), QStringLiteral("untitled"));
+  QVERIFY(g->Image()->Loaded());
+  QVERIFY(g->GetImageName().isEmpty());
+  QCOMPARE(g->Image()->NMeasurements(), 0);
+  QCOMPARE(g->Image()->Picture(), shown);
+  QVERIFY(g->findChild<QLineEdit*>("zoombox")->isEnabled());
+  // The copying window is untouched.
+  QCOMPARE(f->Image()->NMeasurements(), 2);
+  QCOMPARE(f->GetCaption(), QStringLiteral("a.png"));
+  QVERIFY(FRun->Prompts.Shown.isEmpty());
+}
+
+void TestClipboard::pasteIntoWindowWithoutPicture() {
+  Clipboard()->setImage(SolidImage(12, 7, 0xFF00FF00));
+  TImageForm* f = FirstWindow();
+  OpenMenu(f, "EditMnu");
+  Act(f, "pasteMnu")->trigger();
+  QCOMPARE(TImageForm::DocumentWindows().size(), 1);
+  QVERIFY(f->Image()->Loaded());
+  QCOMPARE(f->Image()->Picture().size(), QSize(12, 7));
+  QCOMPARE(f->Image()->Picture().pixel(3, 3), 0xFF00FF00u);
+  QCOMPARE(f->GetCaption(), QStringLiteral("untitled"));
+  // A pasted picture can be copied at once.
+  OpenMenu(f, "EditMnu");
+  QVERIFY(Act(f, "copybtn")->isEnabled());
+}
+
+void TestClipboard::pasteWithoutPictureChangesNothing_data() {
+  QTest::addColumn<QString>("clipboard");  // "empty" or "text"
+  QTest::addColumn<QString>("window");     // "empty", "picture" or "shift"
+  for (const char* clip : {"empty", "text"})
+    for (const char* window : {"empty", "picture", "shift"}) QTest::addRow("%s, %s", clip, window) << clip << window;
+}
+
+void TestClipboard::pasteWithoutPictureChangesNothing() {
+  QFETCH(QString, clipboard);
+  QFETCH(QString, window);
+  TImageForm* f = FirstWindow();
+  if (window != "empty") {
+    f->OpenImage(MakePicture(Path("a.png")));
+    f->Image()->AddMeasurement(LineM(1, 1, 5, 5));  // not saved: a question would be asked
+  }
+  if (clipboard == "text") Clipboard()->setText(QStringLiteral("not a picture"));
+  OpenMenu(f, "EditMnu");
+  QVERIFY(!Act(f, "pasteMnu")->isEnabled());
+  // The shortcut may still reach the command.
+  std::unique_ptr<HeldKeys> shift;
+  if (window == "shift") shift = std::make_unique<HeldKeys>(Qt::ShiftModifier);
+  f->pasteMnuClick();
+  shift.reset();
+  QCOMPARE(TImageForm::DocumentWindows().size(), 1);
+  QVERIFY(FRun->Prompts.Shown.isEmpty());
+  QCOMPARE(f->Image()->Loaded(), window != "empty");
+  if (window != "empty") {
+    QCOMPARE(f->GetImageName(), Path("a.png"));
+    QCOMPARE(f->Image()->NMeasurements(), 1);
+  }
+}
+
+void TestClipboard::pasteWithShiftStartsUnnamedDocument() {
+  TImageForm* f = WindowWithBrush();
+  f->SetZoom(50);
+  TMeasurementStatus s;
+  s.Tool = mkLine;
+  s.Drawing = 1;
+  s.Clicks = 1;
+  f->Image()->SaveMStatus(s);
+  f->Image()->SetUndo();
+  f->Image()->AddMeasurement(LineM(2, 2, 3, 3));
+  QVERIFY(f->Image()->CanUndo());
+  const QByteArray kmr = ReadAll(Path("a.png.kmr"));
+  Clipboard()->setImage(SolidImage(30, 20, 0xFFFF0000));
+  FRun->Prompts.Answers = {mbNo};  // the added line is not kept
+  {
+    const HeldKeys shift(Qt::ShiftModifier);
+    OpenMenu(f, "EditMnu");
+    Act(f, "pasteMnu")->trigger();
+  }
+  QCOMPARE(FRun->Prompts.Shown, QStringList{R_SAVE2 + "a.png?"});
+  QCOMPARE(TImageForm::DocumentWindows().size(), 1);
+  QCOMPARE(f->Image()->Picture().size(), QSize(30, 20));
+  QCOMPARE(f->Image()->NMeasurements(), 0);
+  QVERIFY(f->GetImageName().isEmpty());
+  QCOMPARE(f->GetCaption(), QStringLiteral("untitled"));
+  QVERIFY(!f->Image()->CanUndo() && !f->Image()->CanRedo());
+  QCOMPARE(f->GetZoom(), 50);  // the zoom shown stays
+  QCOMPARE(f->Image()->Zoom(), 50);
+  TMeasurementStatus after;
+  f->Image()->ReadMStatus(after);
+  QVERIFY(after.Drawing == 0 && after.Clicks == 0 && after.Tool == mkLine);
+
+  // Saving now asks for a new file; cancelled, the old one is untouched.
+  f->Image()->AddMeasurement(LineM(4, 4, 9, 9));
+  OpenMenu(f, "FileMnu");
+  Act(f, "savemnu")->trigger();
+  QCOMPARE(FRun->Prompts.FileRequests.size(), 1u);
+  QCOMPARE(ReadAll(Path("a.png.kmr")), kmr);
+  QVERIFY(QFileInfo::exists(Path("a.png1.bsel")));
+}
+
+void TestClipboard::pasteWithShiftKeepsBrushFilesOfReplacedPicture() {
+  TImageForm* f = WindowWithBrush();
+  QVERIFY(QFileInfo::exists(Path("a.png1.bsel")));
+  // The brush is deleted but not saved: its file is listed for deletion,
+  // yet the measurements file on disk still uses it.
+  f->Image()->DeleteMeasurement(1);
+  QVERIFY(TempFiles.contains(Path("a.png1.bsel")));
+  Clipboard()->setImage(SolidImage(30, 20));
+  FRun->Prompts.Answers = {mbNo};
+  {
+    const HeldKeys shift(Qt::ShiftModifier);
+    f->pasteMnuClick();
+  }
+  QVERIFY(f->GetImageName().isEmpty());
+  QVERIFY(!TempFiles.contains(Path("a.png1.bsel")));
+  // A brush drawn on the pasted picture has no file to give.
+  const int b = f->Image()->AddBrush(3, 3);
+  f->Image()->EditBrush(3, 3, b, 3, false, false);
+  f->Image()->DeleteMeasurement(b);
+  // The program ends: the replaced picture's brush file is still there.
+  FRun->Main.reset();
+  QVERIFY(QFileInfo::exists(Path("a.png1.bsel")));
+  QVERIFY(QFileInfo::exists(Path("a.png.kmr")));
+}
+
+void TestClipboard::pasteWithShiftRefusedChangesNothing() {
+  TImageForm* f = WindowWithBrush();
+  f->Image()->AddMeasurement(LineM(2, 2, 3, 3));
+  Clipboard()->setImage(SolidImage(30, 20));
+  FRun->Prompts.Answers = {mbCancel};
+  {
+    const HeldKeys shift(Qt::ShiftModifier);
+    f->pasteMnuClick();
+  }
+  QCOMPARE(FRun->Prompts.Shown.size(), 1);
+  QCOMPARE(f->GetImageName(), Path("a.png"));
+  QCOMPARE(f->GetCaption(), QStringLiteral("a.png"));
+  QCOMPARE(f->Image()->NMeasurements(), 3);
+  QCOMPARE(f->Image()->Picture().size(), QSize(40, 30));
+}
+
+void TestClipboard::largePictureFromClipboardBeforeAnyOpen() {
+  // Qt's own allocation limit (here made small) refuses the picture ...
+  FRun.reset();
+  QImageReader::setAllocationLimit(1);
+  const QByteArray png = Png(SolidImage(1000, 400));
+  QVERIFY(QImage::fromData(png, "PNG").isNull());
+  Clipboard()->setMimeData(new TEncodedPicture(png));
+  // ... until the program starts, before any picture file was opened.
+  FRun = std::make_unique<TProgramRun>(Path("kalvoroim.cfg"));
+  TImageForm* f = FirstWindow();
+  f->pasteMnuClick();
+  QVERIFY(f->Image()->Loaded());
+  QCOMPARE(f->Image()->Picture().size(), QSize(1000, 400));
+}
+
+QTEST_MAIN(TestClipboard)
+#include "test_clipboard.moc"

@@ -1,0 +1,248 @@
+// Export Measurements with the append-or-overwrite question, and the HTML
+// report of the View menu.
+#include "append.h"
+#include "documentwindow.h"
+#include "messages.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+
+class TestExportCommands : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+
+  void appendDialogLooksAsItShould();
+  void exportToNewFile_data();
+  void exportToNewFile();
+  void exportToExistingFile_data();
+  void exportToExistingFile();
+  void failedExportIsShown_data();
+  void failedExportIsShown();
+  void htmlReportOpenedOnceWritten();
+  void failedHtmlReportIsNotOpened();
+
+ private:
+  QString Path(const QString& Name) const { return FDir->filePath(Name); }
+  // a.png with two lines of 10 pixels and the factor 0.5, loaded.
+  TImageForm* LoadedWindow();
+  void Export(TImageForm* F, const QString& Chosen);
+
+  std::unique_ptr<QTemporaryDir> FDir;
+  std::unique_ptr<TProgramRun> FRun;
+};
+
+void TestExportCommands::initTestCase() {
+  FDir = std::make_unique<QTemporaryDir>();
+  QVERIFY(FDir->isValid());
+}
+
+void TestExportCommands::init() {
+  QDir(FDir->path()).removeRecursively();
+  QVERIFY(QDir().mkpath(FDir->path()));
+  FRun = std::make_unique<TProgramRun>(Path("kalvoroim.cfg"));
+  FileOperationDefault = 1;
+}
+
+void TestExportCommands::cleanup() {
+  QVERIFY2(FRun->Unexpected.isEmpty(), qPrintable(FRun->Unexpected.join(", ")));
+  FRun.reset();
+}
+
+TImageForm* TestExportCommands::LoadedWindow() {
+  const QString a = MakePicture(Path("a.png"));
+  MakeMeasurements(a, {LineM(1, 1, 11, 1), LineM(2, 2, 2, 12)}, 0.5L);
+  TImageForm* f = FirstWindow();
+  f->OpenImage(a);
+  return f;
+}
+
+void TestExportCommands::Export(TImageForm* F, const QString& Chosen) {
+  FRun->Prompts.FileAnswers << Chosen;
+  OpenMenu(F, "FileMnu");
+  Act(F, "expoMnu")->trigger();
+}
+
+void TestExportCommands::appendDialogLooksAsItShould() {
+  TFAppend d;
+  QCOMPARE(d.windowTitle(), QStringLiteral("Exporting Measurements"));
+  QCOMPARE(d.Label1()->text(), R_APPEND);
+  QVERIFY(d.Label1()->wordWrap());
+  QVERIFY(!d.parentWidget());
+  QCOMPARE(d.minimumSize(), d.maximumSize());  // fixed size
+  QCOMPARE(d.appendbtn()->text(), QStringLiteral("Append"));
+  QCOMPARE(d.overwritebtn()->text(), QStringLiteral("Overwrite"));
+  QCOMPARE(d.cancelbtn()->text(), QStringLiteral("Cancel"));
+  // From the right: Cancel, then Overwrite, then Append, 6 pixels apart.
+  QCOMPARE(d.cancelbtn()->geometry().right() + 1, d.width() - 12);
+  QCOMPARE(d.cancelbtn()->geometry().bottom() + 1, d.height() - 10);
+  QCOMPARE(d.overwritebtn()->geometry().right() + 1, d.cancelbtn()->x() - 6);
+  QCOMPARE(d.appendbtn()->geometry().right() + 1, d.overwritebtn()->x() - 6);
+
+  // No file: nothing is asked and the file is written from scratch.
+  QCOMPARE(FileAction(Path("none.csv")), 2);
+  QVERIFY(FRun->Shown.isEmpty());
+}
+
+void TestExportCommands::exportToNewFile_data() {
+  QTest::addColumn<QString>("chosen");
+  QTest::addColumn<QString>("written");
+  QTest::newRow("csv") << "data.csv" << "data.csv";
+  QTest::newRow("other extension") << "data.txt" << "data.csv";
+  QTest::newRow("no extension") << "data" << "data.csv";
+  QTest::newRow("upper-case CSV keeps its name") << "DATA.CSV" << "DATA.CSV";
+  QTest::newRow("mixed case") << "Data.Csv" << "Data.Csv";
+  QTest::newRow("dot in the folder") << "v1.2/data" << "v1.2/data.csv";
+}
+
+void TestExportCommands::exportToNewFile() {
+  QFETCH(QString, chosen);
+  QFETCH(QString, written);
+  QVERIFY(QDir().mkpath(Path("v1.2")));
+  TImageForm* f = LoadedWindow();
+  Export(f, Path(chosen));
+  const TFileDialogRequest& r = FRun->Prompts.FileRequests.back();
+  QCOMPARE(r.Kind, TFileDialogKind::SaveFile);
+  QCOMPARE(r.Title, QStringLiteral("Export Measurements as"));
+  QCOMPARE(r.Filter, QStringLiteral("CSV Files (*.csv *.CSV)"));
+  QVERIFY(!r.ConfirmOverwrite);  // the append question is the only one
+  QVERIFY(FRun->Shown.isEmpty());
+  QStringList files = QDir(FDir->path()).entryList({"*.csv", "*.CSV", "*.txt", "*.Csv"}, QDir::Files);
+  files += QDir(Path("v1.2")).entryList(QDir::Files);
+  QCOMPARE(files.size(), 1);
+  const QByteArray report = ReadAll(Path(written));
+  QVERIFY(report.startsWith(Path("a.png").toUtf8() + "\nConversion Factor: 0.50000000\n"));
+  QVERIFY(report.endsWith("\n\nName,Length/Perimeter,Area,Angle,Center X, Center Y\nLine 1,5\nLine 2,5\n"));
+  QVERIFY(FRun->Prompts.Shown.isEmpty());
+}
+
+void TestExportCommands::exportToExistingFile_data() {
+  QTest::addColumn<QString>("how");  // the way the question is left
+  QTest::addColumn<int>("before");   // the answer left by an earlier export
+  QTest::addColumn<int>("answer");   // FileOperationDefault afterwards
+  QTest::newRow("append") << "appendbtn" << 2 << 1;
+  QTest::newRow("overwrite") << "overwritebtn" << 1 << 2;
+  QTest::newRow("cancel") << "cancelbtn" << 1 << 0;
+  QTest::newRow("close box after an append") << "close" << 1 << 0;
+  QTest::newRow("close box after an overwrite") << "close" << 2 << 0;
+  QTest::newRow("escape") << "escape" << 2 << 0;
+}
+
+void TestExportCommands::exportToExistingFile() {
+  QFETCH(QString, how);
+  QFETCH(int, before);
+  QFETCH(int, answer);
+  TImageForm* f = LoadedWindow();
+  const QString out = Path("out.csv");
+  const QByteArray old = "old line\r\nsecond\n";
+  QVERIFY(WriteAll(out, old));
+  FileOperationDefault = before;
+  FRun->Dialogs = [&](QDialog& D) {
+    auto* dlg = qobject_cast<TFAppend*>(&D);
+    if (!dlg) return int(QDialog::Rejected);
+    dlg->show();
+    if (how == "close")
+      dlg->close();
+    else if (how == "escape")
+      QTest::keyClick(dlg, Qt::Key_Escape);
+    else
+      QTest::mouseClick(dlg->findChild<QPushButton*>(how), Qt::LeftButton);
+    return dlg->result();
+  };
+  Export(f, out);
+  QCOMPARE(FRun->Shown, QStringList{"Exporting Measurements"});
+  QCOMPARE(FileOperationDefault, answer);
+  const QByteArray now = ReadAll(out);
+  if (answer == 0) {
+    QCOMPARE(now, old);
+  } else if (answer == 1) {
+    // The old lines as they were (line ends made uniform), an empty line,
+    // then the whole new report.
+    QVERIFY(now.startsWith("old line\nsecond\n\n" + Path("a.png").toUtf8() + "\nConversion Factor: "));
+    QVERIFY(now.endsWith("Line 1,5\nLine 2,5\n"));
+  } else {
+    QVERIFY(now.startsWith(Path("a.png").toUtf8() + "\n"));
+    QVERIFY(now.endsWith("Line 1,5\nLine 2,5\n"));
+  }
+  QVERIFY(FRun->Prompts.Shown.isEmpty());
+}
+
+void TestExportCommands::failedExportIsShown_data() {
+  QTest::addColumn<QString>("how");
+  QTest::newRow("folder in the way") << "folder";
+  QTest::newRow("disk full") << "limit";
+}
+
+void TestExportCommands::failedExportIsShown() {
+  QFETCH(QString, how);
+  TImageForm* f = LoadedWindow();
+  const QString out = Path("out.csv");
+  if (how == "folder") {
+    QVERIFY(QDir().mkpath(out));
+    FileOperationDefault = 2;
+    FRun->Dialogs = [](QDialog& D) {
+      D.findChild<QPushButton*>("overwritebtn")->click();
+      return D.result();
+    };
+  }
+  std::unique_ptr<FileSizeLimit> limit;
+  if (how == "limit") limit = std::make_unique<FileSizeLimit>(40);
+  Export(f, out);
+  limit.reset();
+  QCOMPARE(FRun->Prompts.Shown.size(), 1);
+  QVERIFY2(FRun->Prompts.Shown[0].startsWith("The measurements could not be exported to out.csv:\n"),
+           qPrintable(FRun->Prompts.Shown[0]));
+  QVERIFY(FRun->Prompts.Shown[0].size() > QStringLiteral("The measurements could not be exported to out.csv:\n").size());
+  if (how == "limit") QVERIFY(!QFileInfo::exists(out));
+}
+
+void TestExportCommands::htmlReportOpenedOnceWritten() {
+  TImageForm* f = LoadedWindow();
+  OpenMenu(f, "ViewMnu");
+  Act(f, "grid1")->trigger();
+  QCOMPARE(FRun->Opened.size(), 1);
+  const QString report = FRun->Opened[0].toLocalFile();
+  QVERIFY(report.endsWith(".html"));
+  QCOMPARE(QFileInfo(report).absolutePath(), FRun->Temp.Path());
+  // It was complete when the browser was asked to show it.
+  QCOMPARE(FRun->OpenedSizes[0], QFileInfo(report).size());
+  const QByteArray html = ReadAll(report);
+  QVERIFY(html.startsWith("<html>\n"));
+  QVERIFY(html.endsWith("</body></html>\n"));
+  QVERIFY(html.contains("<tr><td>\nLine 1</td><td class=center>5</td>"));
+  QVERIFY(TempFiles.contains(report));
+  QVERIFY(FRun->Prompts.Shown.isEmpty());
+  // It goes at the end of the program.
+  FRun->Main.reset();
+  QVERIFY(!QFileInfo::exists(report));
+}
+
+void TestExportCommands::failedHtmlReportIsNotOpened() {
+  TImageForm* f = LoadedWindow();
+  OpenMenu(f, "ViewMnu");
+  {
+    // The rendering of the picture can't be written.
+    const FileSizeLimit limit(20);
+    Act(f, "grid1")->trigger();
+  }
+  QVERIFY(FRun->Opened.isEmpty());
+  QCOMPARE(FRun->Prompts.Shown.size(), 1);
+  QVERIFY2(FRun->Prompts.Shown[0].startsWith("The measurements could not be exported to "),
+           qPrintable(FRun->Prompts.Shown[0]));
+
+  // No temporary file can be made at all (and none lands in the root folder).
+  const QByteArray tmp = qgetenv("TMPDIR");
+  qputenv("TMPDIR", Path("missing/folder").toUtf8());
+  Act(f, "grid1")->trigger();
+  qputenv("TMPDIR", tmp);
+  QVERIFY(FRun->Opened.isEmpty());
+  QCOMPARE(FRun->Prompts.Shown.size(), 2);
+  QCOMPARE(FRun->Prompts.Shown[1], "No temporary file could be created in " + Path("missing/folder") + ".");
+}
+
+QTEST_MAIN(TestExportCommands)
+#include "test_exportcommands.moc"
