@@ -2,10 +2,9 @@
 
 #include "colortext.h"
 #include "imautil.h"
+#include "labels.h"
 #include "messages.h"
 
-#include <array>
-#include <unordered_map>
 
 namespace {
 
@@ -68,24 +67,16 @@ QString ListItemText(const Tmeasurement& M, int Number, long double Conversion) 
 
 std::vector<TListItem> BuildListItems(const std::vector<Tmeasurement>& List, std::uint8_t Numbering,
                                       long double Conversion) {
+  // The labels' numbering, with hidden measurements numbered too.
+  iarray numbers, counterNumbers;
+  GetLabelNumbers(List, Numbering, numbers, counterNumbers, true);
   std::vector<TListItem> items;
   items.reserve(List.size());
-  std::array<int, mkBrush + 1> byKind{};
-  byKind.fill(1);
-  int running = 1;
-  // Counters seen so far per series: one pass numbers them all.
-  std::unordered_map<std::int32_t, int> series;
-  for (const Tmeasurement& m : List) {
-    int number = 0;
-    if (m.kind == mkCounter) {
-      number = ++series[m.x2];
-    } else if (m.kind >= 0 && m.kind <= mkBrush) {
-      auto& n = byKind[static_cast<std::size_t>(m.kind)];
-      if (Numbering == 1) n = running;
-      number = n++;
-    }
-    ++running;
-    items.push_back({ListItemText(m, number, Conversion), m.kind, m.kind == mkCounter ? m.x2 : 0});
+  for (std::size_t i = 0; i < List.size(); ++i) {
+    const Tmeasurement& m = List[i];
+    const bool counter = m.kind == mkCounter;
+    items.push_back({ListItemText(m, counter ? counterNumbers[i] : numbers[i], Conversion), m.kind,
+                     counter ? m.x2 : 0});
   }
   return items;
 }

@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 void GetLabelNumbers(const std::vector<Tmeasurement>& List, std::uint8_t Numbering, iarray& Numbers,
-                     iarray& CounterNumbers) {
+                     iarray& CounterNumbers, bool NumberHidden) {
   Numbers.assign(List.size(), 0);
   CounterNumbers.assign(List.size(), 0);
   std::array<int, mkBrush + 1> byTool{};
@@ -17,7 +17,7 @@ void GetLabelNumbers(const std::vector<Tmeasurement>& List, std::uint8_t Numberi
   for (std::size_t i = 0; i < List.size(); ++i) {
     const Tmeasurement& m = List[i];
     if (m.kind == mkCounter) CounterNumbers[i] = ++series[m.x2];
-    if (!m.show) continue;
+    if (!m.show && !NumberHidden) continue;
     if (Numbering == 1)
       Numbers[i] = running++;
     else if (m.kind >= 1 && m.kind <= mkBrush)

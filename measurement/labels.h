@@ -7,11 +7,12 @@
 
 // Numbers of one paint, in a single walk over List. Numbering 1 is one
 // running number for every visible measurement; otherwise ("By Tool") each
-// kind counts on its own. Hidden measurements take no number (0). For a
+// kind counts on its own. Hidden measurements take no number (0) unless
+// NumberHidden is set (the measurement list numbers them too). For a
 // counter, CounterNumbers holds its number within its series (hidden
 // counters count there, as in the measurement list); 0 for other kinds.
 void GetLabelNumbers(const std::vector<Tmeasurement>& List, std::uint8_t Numbering, iarray& Numbers,
-                     iarray& CounterNumbers);
+                     iarray& CounterNumbers, bool NumberHidden = false);
 
 // The label of M: with ShowLabels its name (the kind's prefix under "By Tool"
 // numbering, then Number) and, with ShowValues, ": " and its value; without
