@@ -22,13 +22,13 @@ bool Near(const QPoint& A, const QPoint& B, std::int64_t Limit) {
   return AbsDiff(A.x(), B.x()) < Limit && AbsDiff(A.y(), B.y()) < Limit;
 }
 
-std::int32_t PixelArea(const dparray& P) {
+}  // namespace
+
+std::int32_t PolygonPixelArea(const dparray& P) {
   QImage bmp;
   DrawPolygonBitmap(bmp, P);
   return Calc_Area2(bmp);
 }
-
-}  // namespace
 
 TRect GetRectPol(const dparray& Points) {
   if (Points.empty()) return TRect{32768, 32768, 0, 0};
@@ -151,7 +151,7 @@ void GetPolMeasure(Tmeasurement& M, bool Closing) {
   } else {
     area = M.options == 1;
   }
-  if (area && P.size() >= 3) M.measure2 = PixelArea(P);
+  if (area && P.size() >= 3) M.measure2 = PolygonPixelArea(P);
 }
 
 void TKvoCustomImage::Recalculate(int Index) {

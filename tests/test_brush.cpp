@@ -28,7 +28,8 @@ void Prepare(TKvoImage& c, int w = 20, int h = 16, const QString& file = {}) {
   c.SetOpacity(128);
 }
 
-const QImage& MaskOf(TKvoImage& c, int index) { return *c.MaskAt(c.Measurements()[index].y2); }
+// The mask of a measurement as its 32-bit pixels, whatever form it is kept in.
+QImage MaskOf(TKvoImage& c, int index) { return MaskToArgb(*c.MaskAt(c.Measurements()[index].y2)); }
 
 QByteArray ReadAll(const QString& name) {
   QFile f(name);

@@ -85,7 +85,7 @@ void CompareWithReference(const QImage& pic, int x, int y, int tol, bool inverse
   QCOMPARE(got.MinP, want.MinP);
   if (!want.Ok) return;
   QCOMPARE(got.MaxP, want.MaxP);
-  QCOMPARE(got.Mask, want.Mask);
+  QCOMPARE(MaskToArgb(got.Mask), want.Mask);
 }
 
 // Black one-pixel H-tree lines on white.
@@ -519,7 +519,7 @@ void TestMagicWand::checkWandsBrushFileProblems() {
   QCOMPARE(qAlpha(fitted->pixel(2, 3)), 255);
   QCOMPARE(qAlpha(fitted->pixel(3, 0)), 0);
   QCOMPARE(CountSelected(*c.MaskAt(m[2].y2)), 0);
-  QCOMPARE(*c.MaskAt(m[3].y2), SolidImage(2, 2, 0x8000FF00));
+  QCOMPARE(MaskToArgb(*c.MaskAt(m[3].y2)), SolidImage(2, 2, 0x8000FF00));
   // One message for the load, naming both unreadable files.
   QCOMPARE(prompts.Shown.size(), 1);
   QVERIFY(prompts.Shown[0].contains(c.GetBrushFile(2)));
