@@ -110,6 +110,8 @@ class TestPaint : public QObject {
   void arcRunsClockwise();
   void wandMasks_data();
   void wandMasks();
+  void compactMasksPaintLikeTheir32BitForm_data();
+  void compactMasksPaintLikeTheir32BitForm();
   void brushLabelHiddenWhileMouseDown();
   void figureInProgress();
   void hostileFiguresAreSkipped();
@@ -627,6 +629,68 @@ void TestPaint::wandMasks() {
   QCOMPARE(img.pixel(30 * k - 1, 30 * k - 1), kRed);
   QCOMPARE(img.pixel(30 * k, 30 * k), kGreen);
   QCOMPARE(img.pixel(20 * k - 1, 20 * k - 1), kGreen);
+}
+
+void TestPaint::compactMasksPaintLikeTheir32BitForm_data() {
+  QTest::addColumn<int>("zoom");
+  for (int zoom : {100, 37, 150, 200, 333})
+    QTest::newRow(QByteArray::number(zoom).constData()) << zoom;
+}
+
+// Masks are kept in 1 bit per pixel and coloured only where drawn: on and off
+// screen, whole or in exposed parts, the pixels must be those of drawing the
+// 32-bit masks.
+void TestPaint::compactMasksPaintLikeTheir32BitForm() {
+  QFETCH(int, zoom);
+  const int w = 203, h = 151;
+  QImage pic(w, h, QImage::Format_ARGB32);
+  std::mt19937 rng(static_cast<unsigned>(zoom));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) pic.setPixel(x, y, qRgb((x / 9) * 17 % 256, (y / 7) * 29 % 256, (x + y) % 64));
+  View v(1, 1);
+  v.c.SetPicture(pic);
+  v.SetZoom(zoom);
+  v.c.SetShowValues(true);
+  // A cropped wand, an inverse wand, a brush with dabs and a mask of random
+  // pixels in two values, in translucent colours.
+  Tmeasurement a;
+  a.kind = mkMagicWand;
+  a.x1 = 50, a.y1 = 40, a.x2 = 40, a.color = 0x30A0F0, a.linewidth = 140;
+  QVERIFY(v.c.AddWandMeasure(a, false, true));
+  Tmeasurement b = a;
+  b.x1 = 150, b.y1 = 100, b.color = 0xFF4010, b.linewidth = 77;
+  QVERIFY(v.c.AddWandMeasure(b, true, true));
+  v.c.SetWandColor(0x00FF00);
+  v.c.SetOpacity(201);
+  const int brush = v.c.AddBrush(10, 10);
+  for (int i = 0; i < 12; ++i)
+    v.c.EditBrush(static_cast<int>(rng() % w), static_cast<int>(rng() % h), brush, 5 + i * 3, i % 4 == 3, false);
+  QImage noise = SolidImage(61, 47, 0);
+  for (int y = 0; y < noise.height(); ++y)
+    for (int x = 0; x < noise.width(); ++x)
+      if (rng() % 3 == 0) noise.setPixel(x, y, 0x90FF00FF);
+  Tmeasurement n;
+  n.kind = mkBrush;
+  n.x1 = 100, n.y1 = 20, n.x3 = 90, n.y3 = 13, n.options = 0, n.color = 0xFF00FF, n.linewidth = 0x90;
+  n.y2 = v.c.AddMask(CompactMask(noise));
+  v.c.AddMeasurement(n);
+  for (const Tmeasurement& m : v.c.Measurements())
+    QCOMPARE(v.c.MaskAt(m.y2)->format(), QImage::Format_MonoLSB);
+
+  auto exposed = [&](const QRect& part) {
+    QImage img(v.c.size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(0);
+    v.c.render(&img, part.topLeft(), QRegion(part));
+    return img;
+  };
+  const QRect parts[] = {QRect(QPoint(0, 0), v.c.size()), QRect(13, 7, 40, 33), QRect(v.c.width() / 2, 1, 29, 80)};
+  const QImage screen = v.Shot();
+  std::vector<QImage> pieces;
+  for (const QRect& part : parts) pieces.push_back(exposed(part));
+
+  for (const Tmeasurement& m : v.c.Measurements()) *v.c.MaskAt(m.y2) = MaskToArgb(*v.c.MaskAt(m.y2));
+  QCOMPARE(screen, v.Shot());
+  for (std::size_t i = 0; i < pieces.size(); ++i) QCOMPARE(pieces[i], exposed(parts[i]));
 }
 
 void TestPaint::brushLabelHiddenWhileMouseDown() {
