@@ -34,16 +34,15 @@ struct TBitRows {
   std::uint64_t* Release() { return std::exchange(Words, nullptr); }
 };
 
-// A run of taken pixels whose neighbour rows are still to be scanned; it
-// reaches right up to the next pixel that is not taken.
+// A run of taken pixels whose neighbour rows are still to be scanned.
 struct TSpan {
-  int Y, Left;
+  int Y, Left, Right;  // inclusive
 };
 
 // Pending spans in fixed blocks: growing never copies what is waiting.
 // Every span is a distinct run of near pixels between two pixels that are
-// not near, so at most one per two pixels waits: at most half the bytes of
-// the picture in the worst case, and in practice a few kilobytes.
+// not near, so at most one per two pixels waits: below the bytes of the
+// picture in the worst case, and in practice a few kilobytes.
 class TSpanStack {
  public:
   void Push(TSpan S) {
@@ -112,9 +111,8 @@ class TFiller {
     ScanRow(Y, X, X);
     TSpan s;
     while (FPending.Pop(s)) {
-      const int right = NextUntaken(TakenRow(s.Y), s.Left + 1, FW) - 1;
-      if (s.Y > 0) ScanRow(s.Y - 1, s.Left, right);
-      if (s.Y + 1 < FH) ScanRow(s.Y + 1, s.Left, right);
+      if (s.Y > 0) ScanRow(s.Y - 1, s.Left, s.Right);
+      if (s.Y + 1 < FH) ScanRow(s.Y + 1, s.Left, s.Right);
     }
   }
 
@@ -141,7 +139,6 @@ class TFiller {
   bool Near(QRgb P) const {
     return (FNear[P & 0xFF] & (FNear[(P >> 8) & 0xFF] >> 1) & (FNear[(P >> 16) & 0xFF] >> 2) & 1) != 0;
   }
-  static bool IsTaken(const std::uint64_t* Bits, int X) { return (Bits[X >> 6] >> (X & 63)) & 1; }
 
   // First X' in [X, End) whose mark equals Want (1 taken); End when none.
   template <bool Want>
@@ -156,7 +153,6 @@ class TFiller {
     return End;
   }
   static int NextUntaken(const std::uint64_t* Bits, int X, int End) { return NextWith<false>(Bits, X, End); }
-  static int NextTaken(const std::uint64_t* Bits, int X, int End) { return NextWith<true>(Bits, X, End); }
 
   static void SetRun(std::uint64_t* Bits, int L, int R) {  // inclusive
     const int wl = L >> 6, wr = R >> 6;
@@ -171,52 +167,87 @@ class TFiller {
     Bits[wr] |= last;
   }
 
-  // The last near pixel of the run that starts at the near pixel X and ends
-  // before Stop.
-  int RunEnd(const QRgb* Px, int X, int Stop) const {
+  // The last near pixel of the run that starts at the near pixel X.
+  int RunEnd(const QRgb* Px, int X) const {
     int e = X + 1;
+    // One pixel first: thin runs end there, without touching the next bytes.
+    if (e == FW || !Near(Px[e])) return X;
 #ifdef __SSE2__
-    const __m128i zero = _mm_setzero_si128();
-    while (e + 8 <= Stop) {
-      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Px + e));
-      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Px + e + 4));
-      const __m128i oa = _mm_or_si128(_mm_subs_epu8(a, FHi), _mm_subs_epu8(FLo, a));
-      const __m128i ob = _mm_or_si128(_mm_subs_epu8(b, FHi), _mm_subs_epu8(FLo, b));
-      // Two mask bits per pixel, all set while the pixels are near.
-      const unsigned near = static_cast<unsigned>(
-          _mm_movemask_epi8(_mm_packs_epi32(_mm_cmpeq_epi32(oa, zero), _mm_cmpeq_epi32(ob, zero))));
+    while (e + 8 <= FW) {
+      const unsigned near = NearMask8(Px + e);
       if (near != 0xFFFF) return e + std::countr_one(near) / 2 - 1;
       e += 8;
     }
 #endif
-    while (e < Stop && Near(Px[e])) ++e;
+    while (e < FW && Near(Px[e])) ++e;
     return e - 1;
   }
 
+  // The first near pixel of the run that ends at the near pixel X.
+  int RunStart(const QRgb* Px, int X) const {
+    int s = X;
+    if (s == 0 || !Near(Px[s - 1])) return X;
+#ifdef __SSE2__
+    while (s >= 8) {
+      const unsigned near = NearMask8(Px + s - 8);
+      if (near != 0xFFFF) return s - std::countl_one(near << 16) / 2;
+      s -= 8;
+    }
+#endif
+    while (s > 0 && Near(Px[s - 1])) --s;
+    return s;
+  }
+
+  // The first near pixel in [X, End); End when none.
+  int NextNear(const QRgb* Px, int X, int End) const {
+#ifdef __SSE2__
+    while (X + 8 <= End) {
+      const unsigned near = NearMask8(Px + X);
+      if (near != 0) return X + std::countr_zero(near) / 2;
+      X += 8;
+    }
+#endif
+    while (X < End && !Near(Px[X])) ++X;
+    return X;
+  }
+
+#ifdef __SSE2__
+  // Two bits per pixel for eight pixels, both set where the pixel is near.
+  unsigned NearMask8(const QRgb* P) const {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + 4));
+    const __m128i oa = _mm_or_si128(_mm_subs_epu8(a, FHi), _mm_subs_epu8(FLo, a));
+    const __m128i ob = _mm_or_si128(_mm_subs_epu8(b, FHi), _mm_subs_epu8(FLo, b));
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_packs_epi32(_mm_cmpeq_epi32(oa, zero), _mm_cmpeq_epi32(ob, zero))));
+  }
+#endif
+
   // Takes every run of row Y that touches columns Left..Right and queues it.
-  void ScanRow(int Y, int Left, int Right) {
+  [[gnu::always_inline]] inline void ScanRow(int Y, int Left, int Right) {
     const QRgb* px = Row(Y);
     std::uint64_t* bits = TakenRow(Y);
     int x = Left;
     while ((x = NextUntaken(bits, x, Right + 1)) <= Right) {
       if (!Near(px[x])) {
-        ++x;
+        x = NextNear(px, x + 1, Right + 1);
         continue;
       }
-      // Only the first pixel looked at can have untaken near pixels on its
-      // left: any other has a taken or a far pixel there.
-      int l = x;
-      if (x == Left)
-        while (l > 0 && !IsTaken(bits, l - 1) && Near(px[l - 1])) --l;
-      const int r = RunEnd(px, x, NextTaken(bits, x + 1, FW));
+      // A run of near pixels is taken whole by the first span that reaches
+      // it, so no taken pixel can lie inside it: it ends at far pixels. Only
+      // the first pixel looked at can have near pixels on its left; any
+      // other has a far one there.
+      const int l = x == Left ? RunStart(px, x) : x;
+      const int r = RunEnd(px, x);
       SetRun(bits, l, r);
       FCount += r - l + 1;
       FMinX = std::min(FMinX, l);
       FMaxX = std::max(FMaxX, r);
       FMinY = std::min(FMinY, Y);
       FMaxY = std::max(FMaxY, Y);
-      FPending.Push({Y, l});
-      x = r + 2;  // the pixel after the run is taken, far or beyond the row
+      FPending.Push({Y, l, r});
+      x = r + 2;  // the pixel after the run is far or beyond the row
     }
   }
 };

@@ -14,6 +14,7 @@
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -127,38 +128,53 @@ void OpenCvArea(benchmark::State& state, const TShape* S) {
 
 // ---- the ratio table -----------------------------------------------------------------
 
-// Keeps the median of every benchmark while the console shows the runs.
+// Keeps the median and the fastest run of every benchmark while the console
+// shows the runs; on a shared machine the fastest run is the steadier figure.
 class TRatioReporter : public benchmark::ConsoleReporter {
  public:
-  std::map<std::string, double> Medians;  // name without the aggregate suffix -> ms
+  std::map<std::string, double> Medians, Fastest;  // by name without the suffix, ms
   void ReportRuns(const std::vector<Run>& Runs) override {
     ConsoleReporter::ReportRuns(Runs);
     for (const Run& r : Runs) {
       if (r.error_occurred) continue;
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
       const double ms = r.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
                         benchmark::GetTimeUnitMultiplier(r.time_unit);
-      Medians[r.run_name.function_name] = ms;  // a median replaces the single runs before it
+      const std::string& name = r.run_name.function_name;
+      if (r.run_type == Run::RT_Iteration) {
+        Medians.emplace(name, ms);  // a single run is its own median
+        const auto f = Fastest.find(name);
+        if (f == Fastest.end() || ms < f->second) Fastest[name] = ms;
+      } else if (r.aggregate_name == "median") {
+        Medians[name] = ms;
+      } else if (r.aggregate_name == "min") {
+        Fastest[name] = ms;
+      }
     }
   }
 };
+
+double Fastest(const std::vector<double>& Times) { return *std::min_element(Times.begin(), Times.end()); }
 
 void Register() {
   for (const TWorkload& w : WandPictures::Workloads) {
     benchmark::RegisterBenchmark((std::string("ours/") + w.Name).c_str(), OursFill, &w)
         ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+        ->UseRealTime()
+        ->ComputeStatistics("min", Fastest);
     benchmark::RegisterBenchmark((std::string("opencv/") + w.Name).c_str(), OpenCvFill, &w)
         ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+        ->UseRealTime()
+        ->ComputeStatistics("min", Fastest);
   }
   for (const TShape& s : Shapes()) {
     benchmark::RegisterBenchmark((std::string("ours/") + s.Name).c_str(), OursArea, &s)
         ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+        ->UseRealTime()
+        ->ComputeStatistics("min", Fastest);
     benchmark::RegisterBenchmark((std::string("opencv/") + s.Name).c_str(), OpenCvArea, &s)
         ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+        ->UseRealTime()
+        ->ComputeStatistics("min", Fastest);
   }
 }
 
@@ -175,13 +191,17 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  std::printf("\n%-36s %12s %12s %8s\n", "workload (median)", "ours ms", "OpenCV ms", "ratio");
+  std::printf("\n%-34s %10s %10s %7s   %10s %10s %7s\n", "workload", "ours ms", "OpenCV ms", "ratio",
+              "ours min", "OpenCV min", "ratio");
   for (const auto& [name, ours] : reporter.Medians) {
     if (name.rfind("ours/", 0) != 0) continue;
     const std::string work = name.substr(5);
     const auto peer = reporter.Medians.find("opencv/" + work);
     if (peer == reporter.Medians.end()) continue;
-    std::printf("%-36s %12.2f %12.2f %8.2f\n", work.c_str(), ours, peer->second, ours / peer->second);
+    const double oursMin = reporter.Fastest[name], peerMin = reporter.Fastest["opencv/" + work];
+    std::printf("%-34s %10.2f %10.2f %7.2f   %10.2f %10.2f %7.2f\n", work.c_str(), ours, peer->second,
+                ours / peer->second, oursMin, peerMin, oursMin / peerMin);
   }
+  std::printf("(medians, then the fastest run, of the repetitions; ratio = ours / OpenCV)\n");
   return 0;
 }
