@@ -19,3 +19,11 @@ void GetLabelNumbers(const std::vector<Tmeasurement>& List, std::uint8_t Numberi
 // is the one within its series. Unknown kinds have no label.
 QString GetLabelText(const Tmeasurement& M, int Number, bool ShowLabels, bool ShowValues, std::uint8_t Numbering,
                      long double Conversion);
+
+// ---- label placement during one Paint (CheckTextos, declared in kvoimage.h) ----
+// The rectangles of the labels placed so far are shared by every control:
+// one Paint ends before the next begins (one GUI thread, figure operations
+// never paint). A Paint starts with room for Capacity labels and releases
+// them when its overlays are drawn.
+void ResetTextos(int Capacity);
+void ReleaseTextos();

@@ -4,6 +4,7 @@
 #include "testsupport.h"
 
 #include <QtTest>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -95,6 +96,7 @@ class TestPaint : public QObject {
   void handleIsEightByEight_data();
   void handleIsEightByEight();
   void collidingLabelsShiftAndSelectedGoesLast();
+  void labelPlacementMatchesPlainScan_data();
   void labelPlacementMatchesPlainScan();
   void touchingLabelsStay();
   void transparentLabelsHaveNoBackground();
@@ -304,33 +306,73 @@ void TestPaint::collidingLabelsShiftAndSelectedGoesLast() {
   QCOMPARE(img.pixel(left, rows[1].first), 0xFFFFFFFFu);
 }
 
+void TestPaint::labelPlacementMatchesPlainScan_data() {
+  QTest::addColumn<int>("layout");
+  QTest::addColumn<int>("count");
+  QTest::newRow("spread, a few very wide") << 0 << 3000;
+  QTest::newRow("one pile of equal labels") << 1 << 4000;
+  QTest::newRow("two piles in one cell") << 2 << 4000;
+  QTest::newRow("crowd of mixed sizes") << 3 << 4000;
+  QTest::newRow("near the 32-bit limits") << 4 << 2000;
+  QTest::newRow("empty and touching rectangles") << 5 << 3000;
+  QTest::newRow("rows of counters") << 6 << 4000;
+}
+
+// Label placement looks only at nearby labels and skips repeated ones; it
+// must still move each label against the first placed label it overlaps,
+// exactly as a scan over all earlier labels does. A paint leaves the label
+// list empty, so the calls below start from scratch.
 void TestPaint::labelPlacementMatchesPlainScan() {
-  // Label placement tests only nearby labels; it must still pick the first
-  // placed label that overlaps, as a scan over all of them does. A paint
-  // leaves the label list empty, so the calls below start from scratch.
+  QFETCH(int, layout);
+  QFETCH(int, count);
   View v(4, 4);
   v.Shot();
-  std::mt19937 rng(5);
+  std::mt19937 rng(static_cast<unsigned>(5 + layout));
   auto pick = [&](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1)); };
   std::vector<TRect> placed;
-  for (int i = 0; i < 3000; ++i) {
-    const int cx = i % 97 == 0 ? pick(500, 3000) : pick(0, 80);  // a few very wide ones
-    const int cy = pick(0, 20);
-    const int x0 = pick(-400, 400), y0 = pick(-400, 400);
+  for (int i = 0; i < count; ++i) {
+    int cx = 0, cy = 0, x0 = 0, y0 = 0;
+    switch (layout) {
+      case 0:
+        cx = i % 97 == 0 ? pick(500, 3000) : pick(0, 80);
+        cy = pick(0, 20);
+        x0 = pick(-400, 400), y0 = pick(-400, 400);
+        break;
+      case 1:
+        cx = 57, cy = 15, x0 = 100, y0 = 200;
+        break;
+      case 2:
+        cx = pick(10, 12), cy = 15, x0 = i % 2 ? 0 : 30, y0 = i % 2 ? 0 : 40;
+        break;
+      case 3:
+        cx = pick(1, 120), cy = pick(1, 40), x0 = pick(0, 150), y0 = pick(0, 100);
+        break;
+      case 4:
+        cx = pick(0, 5000), cy = pick(0, 3000);
+        x0 = pick(0, 1) ? pick(INT_MAX - 6000, INT_MAX) : pick(INT_MIN, INT_MIN + 6000);
+        y0 = pick(0, 1) ? pick(INT_MAX - 6000, INT_MAX) : pick(INT_MIN, INT_MIN + 6000);
+        break;
+      case 5:
+        cx = pick(0, 2) * 8, cy = pick(0, 2) * 8, x0 = pick(0, 20) * 8, y0 = pick(0, 20) * 8;
+        break;
+      default:
+        cx = pick(20, 40), cy = 14, x0 = (i % 60) * 9, y0 = (i / 60) * 5;
+        break;
+    }
     int x = x0, y = y0;
     CheckTextos(x, y, QSize(cx, cy));
     int ey = y0;
-    const TRect r{x0, y0, x0 + cx, y0 + cy};
+    const TRect r{x0, y0, SaturateToInt32(std::int64_t{x0} + cx), SaturateToInt32(std::int64_t{y0} + cy)};
     for (const TRect& e : placed) {
       const int o = Overlapse(e, r);
       if (o == 0) continue;
-      const int d = static_cast<int>(std::nearbyint(1.5 * cy));
-      ey = o == 1 ? y0 - d : y0 + d;
+      const std::int64_t d = static_cast<std::int64_t>(std::nearbyint(1.5 * cy));
+      ey = SaturateToInt32(o == 1 ? y0 - d : y0 + d);
       break;
     }
     QCOMPARE(x, x0);
     QCOMPARE(y, ey);
-    placed.push_back(TRect{x0, ey, x0 + cx, ey + cy});
+    placed.push_back(TRect{x0, ey, r.Right, SaturateToInt32(std::int64_t{ey} + cy)});
   }
 }
 
