@@ -15,7 +15,8 @@ namespace {
 // One dab: a pixel (size 1), a 2 x 2 block (size 2), else the filled circle
 // inscribed in the square of half-width Size div 2 around (X, Y); clipped.
 void PaintDab(QImage& Mask, int X, int Y, int Size, QRgb Value) {
-  if (!PrepareMaskValue(Mask, Value)) return;
+  if (Mask.isNull()) return;
+  TMaskRunWriter paint(Mask, Value);
   long long left, top, right, bottom;
   long long r = 0;
   if (Size == 1) {
@@ -43,7 +44,7 @@ void PaintDab(QImage& Mask, int X, int Y, int Size, QRgb Value) {
     l = std::max(0LL, l);
     rt = std::min<long long>(Mask.width() - 1, rt);
     if (l > rt) continue;
-    SetMaskRun(Mask, static_cast<int>(y), static_cast<int>(l), static_cast<int>(rt), Value);
+    paint.Run(static_cast<int>(y), static_cast<int>(l), static_cast<int>(rt));
   }
 }
 

@@ -6,6 +6,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 static_assert(std::endian::native == std::endian::little,
               "1-bit rows are read as little-endian words, least significant bit first");
@@ -99,6 +102,35 @@ void ForSelectedRuns(const QImage& Mask, int Y, int From, int To, F&& Run) {
     Run(x, e - 1, p[x]);
     x = e;
   }
+}
+
+// Pixels [From, End) of a 1-bit row as Colour[bit] into Dest[From, End).
+void ExpandBits(const std::uint32_t* B, int From, int End, QRgb* Dest, const QRgb Colour[2]) {
+  int x = From;
+  for (; x < End && (x & 31) != 0; ++x) Dest[x] = Colour[(B[x >> 5] >> (x & 31)) & 1];
+#ifdef __SSE2__
+  const __m128i c0 = _mm_set1_epi32(static_cast<int>(Colour[0]));
+  const __m128i c1 = _mm_set1_epi32(static_cast<int>(Colour[1]));
+  const __m128i lanes = _mm_set_epi32(8, 4, 2, 1);
+#endif
+  for (; x + 32 <= End; x += 32) {
+    const std::uint32_t w = B[x >> 5];
+    if (w == 0 || w == ~std::uint32_t{0}) {
+      std::fill(Dest + x, Dest + x + 32, Colour[w != 0]);
+      continue;
+    }
+#ifdef __SSE2__
+    for (int k = 0; k < 32; k += 4) {
+      const __m128i v = _mm_set1_epi32(static_cast<int>((w >> k) & 0xF));
+      const __m128i on = _mm_cmpeq_epi32(_mm_and_si128(v, lanes), lanes);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest + x + k),
+                       _mm_or_si128(_mm_and_si128(on, c1), _mm_andnot_si128(on, c0)));
+    }
+#else
+    for (int k = 0; k < 32; ++k) Dest[x + k] = Colour[(w >> k) & 1];
+#endif
+  }
+  for (; x < End; ++x) Dest[x] = Colour[(B[x >> 5] >> (x & 31)) & 1];
 }
 
 // Where the painter can draw, in its logical coordinates (whole pixels).
@@ -265,6 +297,23 @@ bool PrepareMaskValue(QImage& Mask, QRgb Value) {
   return true;
 }
 
+TMaskRunWriter::TMaskRunWriter(QImage& Mask, QRgb Value) : FValue(Value) {
+  if (!PrepareMaskValue(Mask, Value)) return;
+  FMono = IsMono(Mask);
+  FBit = FMono && Mask.color(1) == Value;
+  FBits = Mask.bits();  // detaches once, here
+  FBpl = Mask.bytesPerLine();
+}
+
+void TMaskRunWriter::Run(int Y, int X0, int X1) {
+  if (FBits == nullptr || X0 > X1) return;
+  uchar* row = FBits + static_cast<qsizetype>(Y) * FBpl;
+  if (FMono)
+    SetBits(reinterpret_cast<std::uint32_t*>(row), X0, X1, FBit);
+  else
+    std::fill(reinterpret_cast<QRgb*>(row) + X0, reinterpret_cast<QRgb*>(row) + X1 + 1, FValue);
+}
+
 void SetMaskRun(QImage& Mask, int Y, int X0, int X1, QRgb Value) {
   if (X0 > X1 || !PrepareMaskValue(Mask, Value)) return;
   if (IsMono(Mask)) {
@@ -308,19 +357,17 @@ void DrawMask(QPainter& Canvas, const QImage& Mask, const QRectF& Area, bool Uns
   const QPoint at = Area.topLeft().toPoint();
   const QRect part = PaintableRect(Canvas).translated(-at) & Mask.rect();
   if (part.isEmpty()) return;
-  QImage tile(part.size(), QImage::Format_ARGB32_Premultiplied);
+  // In bands of about a megapixel, so that a whole large mask drawn off
+  // screen needs little room beyond the target.
+  const int bandRows = std::clamp((1 << 20) / part.width(), 1, part.height());
+  QImage tile(part.width(), bandRows, QImage::Format_ARGB32_Premultiplied);
   if (tile.isNull()) return;
   const QRgb colour[2] = {qPremultiply(Mask.color(0)), qPremultiply(Mask.color(1))};
   const int end = part.right() + 1;
-  for (int y = 0; y < part.height(); ++y) {
-    const std::uint32_t* b = Bits(Mask, part.y() + y);
-    QRgb* d = reinterpret_cast<QRgb*>(tile.scanLine(y)) - part.x();
-    for (int x = part.x(); x < end;) {
-      const bool bit = (b[x >> 5] >> (x & 31)) & 1;
-      const int e = NextBit(b, x + 1, end, !bit);
-      std::fill(d + x, d + e, colour[bit]);
-      x = e;
-    }
+  for (int top = part.top(); top <= part.bottom(); top += bandRows) {
+    const int rows = std::min(bandRows, part.bottom() + 1 - top);
+    for (int y = 0; y < rows; ++y)
+      ExpandBits(Bits(Mask, top + y), part.x(), end, reinterpret_cast<QRgb*>(tile.scanLine(y)) - part.x(), colour);
+    Canvas.drawImage(at + QPoint(part.x(), top), tile, QRect(0, 0, part.width(), rows));
   }
-  Canvas.drawImage(at + part.topLeft(), tile);
 }

@@ -40,6 +40,20 @@ bool SelectedBox(const QImage& Bmp, QRect& Box);
 void CopySelected(const QImage& Source, QImage& Dest, long long X0, long long Y0);
 // Sets pixels X0..X1 (inclusive, already clipped to the mask) of row Y to Value.
 void SetMaskRun(QImage& Mask, int Y, int X0, int X1, QRgb Value);
+// Writes runs of one value into a mask, for many runs in a row (a brush dab).
+// The mask must not be touched otherwise while the writer is in use.
+class TMaskRunWriter {
+ public:
+  TMaskRunWriter(QImage& Mask, QRgb Value);
+  // Pixels X0..X1 (inclusive, already clipped) of row Y become the value.
+  void Run(int Y, int X0, int X1);
+
+ private:
+  uchar* FBits = nullptr;
+  qsizetype FBpl = 0;
+  bool FMono = false, FBit = false;
+  QRgb FValue;
+};
 // Gets Mask ready for SetMaskRun with Value: afterwards a run of Value is a
 // run of bits (or the mask has become 32-bit). Returns false for a null mask.
 bool PrepareMaskValue(QImage& Mask, QRgb Value);

@@ -675,8 +675,10 @@ void TestPaint::wandMasks() {
 
 void TestPaint::compactMasksPaintLikeTheir32BitForm_data() {
   QTest::addColumn<int>("zoom");
+  QTest::addColumn<QSize>("size");
   for (int zoom : {100, 37, 150, 200, 333})
-    QTest::newRow(QByteArray::number(zoom).constData()) << zoom;
+    QTest::newRow(QByteArray::number(zoom).constData()) << zoom << QSize(203, 151);
+  QTest::newRow("100, drawn in bands") << 100 << QSize(1301, 1003);
 }
 
 // Masks are kept in 1 bit per pixel and coloured only where drawn: on and off
@@ -684,7 +686,8 @@ void TestPaint::compactMasksPaintLikeTheir32BitForm_data() {
 // 32-bit masks.
 void TestPaint::compactMasksPaintLikeTheir32BitForm() {
   QFETCH(int, zoom);
-  const int w = 203, h = 151;
+  QFETCH(QSize, size);
+  const int w = size.width(), h = size.height();
   QImage pic(w, h, QImage::Format_ARGB32);
   std::mt19937 rng(static_cast<unsigned>(zoom));
   for (int y = 0; y < h; ++y)
