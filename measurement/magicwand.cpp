@@ -116,6 +116,29 @@ class TFiller {
     }
   }
 
+  // Counts the taken pixels and finds their box, once every region is taken:
+  // cheaper than keeping both up to date for every run.
+  void Summarize() {
+    FCount = 0;
+    std::vector<std::uint64_t> any(FWpr, 0);
+    for (int y = 0; y < FH; ++y) {
+      const std::uint64_t* bits = TakenRow(y);
+      long long n = 0;
+      for (std::size_t k = 0; k < FWpr; ++k) {
+        n += std::popcount(bits[k]);
+        any[k] |= bits[k];
+      }
+      if (n == 0) continue;
+      FCount += n;
+      FMinY = std::min(FMinY, y);
+      FMaxY = y;
+    }
+    for (std::size_t k = 0; k < FWpr; ++k)
+      if (any[k] != 0) {
+        FMinX = std::min(FMinX, static_cast<int>(k * 64) + std::countr_zero(any[k]));
+        FMaxX = static_cast<int>(k * 64) + 63 - std::countl_zero(any[k]);
+      }
+  }
   long long Count() const { return FCount; }
   QPoint MinP() const { return {FMinX, FMinY}; }
   QPoint MaxP() const { return {FMaxX, FMaxY}; }
@@ -241,11 +264,6 @@ class TFiller {
       const int l = x == Left ? RunStart(px, x) : x;
       const int r = RunEnd(px, x);
       SetRun(bits, l, r);
-      FCount += r - l + 1;
-      FMinX = std::min(FMinX, l);
-      FMaxX = std::max(FMaxX, r);
-      FMinY = std::min(FMinY, Y);
-      FMaxY = std::max(FMaxY, Y);
       FPending.Push({Y, l, r});
       x = r + 2;  // the pixel after the run is far or beyond the row
     }
@@ -288,6 +306,7 @@ bool Fill(const QImage& Picture, QImage& Mask, int X, int Y, QRgb FillColor, QRg
   if (X > 0) filler.TakeFrom(X - 1, Y);
   if (Y + 1 < h) filler.TakeFrom(X, Y + 1);
   if (Y > 0) filler.TakeFrom(X, Y - 1);
+  filler.Summarize();
   if (filler.Count() == 0) return false;
 
   QImage result;

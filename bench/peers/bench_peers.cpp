@@ -132,6 +132,7 @@ void OpenCvArea(benchmark::State& state, const TShape* S) {
 // shows the runs; on a shared machine the fastest run is the steadier figure.
 class TRatioReporter : public benchmark::ConsoleReporter {
  public:
+  TRatioReporter() : ConsoleReporter(OO_Tabular) {}
   std::map<std::string, double> Medians, Fastest;  // by name without the suffix, ms
   void ReportRuns(const std::vector<Run>& Runs) override {
     ConsoleReporter::ReportRuns(Runs);
