@@ -41,8 +41,10 @@ struct TSpan {
 
 // Pending spans in fixed blocks: growing never copies what is waiting.
 // Every span is a distinct run of near pixels between two pixels that are
-// not near, so at most one per two pixels waits: below the bytes of the
-// picture in the worst case, and in practice a few kilobytes.
+// not near, so at most one per two pixels waits: 12 bytes per two pixels,
+// one and a half times the picture's bytes in the worst case. Real pictures
+// keep a few kilobytes waiting; stacked combs, built to keep thousands of
+// teeth waiting per comb, half the picture's bytes.
 class TSpanStack {
  public:
   void Push(TSpan S) {

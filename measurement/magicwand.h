@@ -21,7 +21,7 @@ namespace MagicWand {
 // Time is linear in the pixels visited. Works in place on the picture;
 // beyond the returned mask it needs one bit per picture pixel (which becomes
 // an inverse mask) and a stack of waiting runs that stays small on real
-// pictures and below half the picture's bytes on any.
+// pictures and below one and a half times the picture's bytes on any.
 bool Fill(const QImage& Picture, QImage& Mask, int X, int Y, QRgb FillColor, QRgb SeedColor, int Tolerance,
           QPoint& MinP, QPoint& MaxP, int& Count, bool Inverse);
 

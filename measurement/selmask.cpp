@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -146,6 +147,32 @@ QRect PaintableRect(const QPainter& Canvas) {
   return r.toAlignedRect();
 }
 
+// Gets Mask ready for runs of Value: afterwards a run of Value is a run of
+// bits, or the mask has become 32-bit. False for a null mask.
+bool PrepareMaskValue(QImage& Mask, QRgb Value) {
+  if (Mask.isNull()) return false;
+  if (!IsMono(Mask)) {
+    if (Mask.format() != QImage::Format_ARGB32) Mask = MaskToArgb(Mask);
+    return true;
+  }
+  if (Mask.color(0) == Value || Mask.color(1) == Value) return true;
+  // A third value fits only where one of the two is unused.
+  if (Mask.color(0) == Mask.color(1)) {
+    Mask.fill(0);  // every pixel already has colour 0's value
+    Mask.setColor(1, Value);
+    return true;
+  }
+  const long long ones = CountOnes(Mask);
+  if (ones == 0) {
+    Mask.setColor(1, Value);
+  } else if (ones == static_cast<long long>(Mask.width()) * Mask.height()) {
+    Mask.setColor(0, Value);
+  } else {
+    Mask = Mask.convertToFormat(QImage::Format_ARGB32);
+  }
+  return true;
+}
+
 }  // namespace
 
 QRgb MaskPixel(TColor C, int Alpha) {
@@ -273,30 +300,6 @@ bool SelectedBox(const QImage& Bmp, QRect& Box) {
   return true;
 }
 
-bool PrepareMaskValue(QImage& Mask, QRgb Value) {
-  if (Mask.isNull()) return false;
-  if (!IsMono(Mask)) {
-    if (Mask.format() != QImage::Format_ARGB32) Mask = MaskToArgb(Mask);
-    return true;
-  }
-  if (Mask.color(0) == Value || Mask.color(1) == Value) return true;
-  // A third value fits only where one of the two is unused.
-  if (Mask.color(0) == Mask.color(1)) {
-    Mask.fill(0);  // every pixel already has colour 0's value
-    Mask.setColor(1, Value);
-    return true;
-  }
-  const long long ones = CountOnes(Mask);
-  if (ones == 0) {
-    Mask.setColor(1, Value);
-  } else if (ones == static_cast<long long>(Mask.width()) * Mask.height()) {
-    Mask.setColor(0, Value);
-  } else {
-    Mask = Mask.convertToFormat(QImage::Format_ARGB32);
-  }
-  return true;
-}
-
 TMaskRunWriter::TMaskRunWriter(QImage& Mask, QRgb Value) : FValue(Value) {
   if (!PrepareMaskValue(Mask, Value)) return;
   FMono = IsMono(Mask);
@@ -314,26 +317,22 @@ void TMaskRunWriter::Run(int Y, int X0, int X1) {
     std::fill(reinterpret_cast<QRgb*>(row) + X0, reinterpret_cast<QRgb*>(row) + X1 + 1, FValue);
 }
 
-void SetMaskRun(QImage& Mask, int Y, int X0, int X1, QRgb Value) {
-  if (X0 > X1 || !PrepareMaskValue(Mask, Value)) return;
-  if (IsMono(Mask)) {
-    SetBits(Bits(Mask, Y), X0, X1, Mask.color(1) == Value);
-    return;
-  }
-  QRgb* line = reinterpret_cast<QRgb*>(Mask.scanLine(Y));
-  std::fill(line + X0, line + X1 + 1, Value);
-}
-
 void CopySelected(const QImage& Source, QImage& Dest, long long X0, long long Y0) {
   if (Source.isNull() || Dest.isNull()) return;
   const long long y0 = std::max(0LL, -Y0), y1 = std::min<long long>(Source.height(), Dest.height() - Y0);
   const long long x0 = std::max(0LL, -X0), x1 = std::min<long long>(Source.width(), Dest.width() - X0);
   if (x0 >= x1) return;
+  // One writer per value in turn (a new one may widen Dest to 32 bits).
+  std::optional<TMaskRunWriter> writer;
+  QRgb value = 0;
   for (long long y = y0; y < y1; ++y)
     ForSelectedRuns(Source, static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1),
                     [&](int a, int b, QRgb v) {
-                      SetMaskRun(Dest, static_cast<int>(y + Y0), static_cast<int>(a + X0),
-                                 static_cast<int>(b + X0), v);
+                      if (!writer || v != value) {
+                        writer.emplace(Dest, v);
+                        value = v;
+                      }
+                      writer->Run(static_cast<int>(y + Y0), static_cast<int>(a + X0), static_cast<int>(b + X0));
                     });
 }
 

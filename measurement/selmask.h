@@ -38,8 +38,6 @@ bool SelectedBox(const QImage& Bmp, QRect& Box);
 // Copies every selected pixel of Source, lying at (X0, Y0), into Dest at
 // (0, 0); pixels falling outside Dest are dropped.
 void CopySelected(const QImage& Source, QImage& Dest, long long X0, long long Y0);
-// Sets pixels X0..X1 (inclusive, already clipped to the mask) of row Y to Value.
-void SetMaskRun(QImage& Mask, int Y, int X0, int X1, QRgb Value);
 // Writes runs of one value into a mask, for many runs in a row (a brush dab).
 // The mask must not be touched otherwise while the writer is in use.
 class TMaskRunWriter {
@@ -54,10 +52,6 @@ class TMaskRunWriter {
   bool FMono = false, FBit = false;
   QRgb FValue;
 };
-// Gets Mask ready for SetMaskRun with Value: afterwards a run of Value is a
-// run of bits (or the mask has become 32-bit). Returns false for a null mask.
-bool PrepareMaskValue(QImage& Mask, QRgb Value);
-
 // Draws Mask blended (never opaque, no smoothing) with its top-left corner at
 // Area's, pixel for pixel when Unscaled, else stretched into Area. The same
 // pixels as drawing the 32-bit mask; at its own size only the part that the

@@ -320,7 +320,7 @@ void TestMagicWand::matchesReferenceOnRandomPictures() {
 
 void TestMagicWand::manyPendingSpansStayCorrect() {
   // A comb: one long top row with thousands of teeth below it, then a
-  // serpentine; far more waiting spans than the fill keeps at once.
+  // serpentine: tens of thousands of runs wait at once.
   const int w = 40001, h = 12;
   QImage pic = SolidImage(w, h);
   for (int x = 0; x < w; ++x) pic.setPixel(x, 0, 0xFF000000);
