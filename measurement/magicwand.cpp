@@ -118,22 +118,18 @@ class TFiller {
     }
   }
 
-  // Counts the taken pixels and finds their box, once every region is taken:
-  // cheaper than keeping both up to date for every run.
+  // Counts the taken pixels and finds their columns, once every region is
+  // taken (the rows are known): cheaper than keeping both up to date for
+  // every run, and it reads only the marks of the rows reached.
   void Summarize() {
     FCount = 0;
     std::vector<std::uint64_t> any(FWpr, 0);
-    for (int y = 0; y < FH; ++y) {
+    for (int y = FMinY; y <= FMaxY; ++y) {
       const std::uint64_t* bits = TakenRow(y);
-      long long n = 0;
       for (std::size_t k = 0; k < FWpr; ++k) {
-        n += std::popcount(bits[k]);
+        FCount += std::popcount(bits[k]);
         any[k] |= bits[k];
       }
-      if (n == 0) continue;
-      FCount += n;
-      FMinY = std::min(FMinY, y);
-      FMaxY = y;
     }
     for (std::size_t k = 0; k < FWpr; ++k)
       if (any[k] != 0) {
@@ -266,6 +262,8 @@ class TFiller {
       const int l = x == Left ? RunStart(px, x) : x;
       const int r = RunEnd(px, x);
       SetRun(bits, l, r);
+      FMinY = std::min(FMinY, Y);
+      FMaxY = std::max(FMaxY, Y);
       FPending.Push({Y, l, r});
       x = r + 2;  // the pixel after the run is far or beyond the row
     }
