@@ -6,6 +6,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -145,6 +147,30 @@ QRect PaintableRect(const QPainter& Canvas) {
   QRectF r = toLogical.mapRect(QRectF(device));
   if (Canvas.hasClipping()) r &= Canvas.clipBoundingRect();
   return r.toAlignedRect();
+}
+
+// Room for Pixels 32-bit pixels, of which a paint is about to write the bytes
+// from From to To. Kept from one paint to the next (painting runs on one
+// thread), so that its pages are mapped once; given back and taken anew when
+// the bytes written since span more than kScratchBudget, so that scrolling
+// over a large mask never keeps more than about that much of it in memory.
+constexpr std::size_t kScratchBudget = std::size_t{128} << 20;
+QRgb* MaskScratch(std::size_t Pixels, std::size_t From, std::size_t To) {
+  static std::unique_ptr<QRgb, decltype(&std::free)> scratch(nullptr, &std::free);
+  static std::size_t size = 0, lo = 0, hi = 0;
+  const bool fits = Pixels <= size && std::max(hi, To) - std::min(lo, From) <= kScratchBudget;
+  if (fits) {
+    lo = std::min(lo, From);
+    hi = std::max(hi, To);
+    return scratch.get();
+  }
+  scratch.reset();
+  size = 0;
+  scratch.reset(static_cast<QRgb*>(std::malloc(Pixels * sizeof(QRgb))));
+  if (scratch) size = Pixels;
+  lo = From;
+  hi = To;
+  return scratch.get();
 }
 
 // Gets Mask ready for runs of Value: afterwards a run of Value is a run of
@@ -342,6 +368,39 @@ void DrawMask(QPainter& Canvas, const QImage& Mask, const QRectF& Area, bool Uns
   const bool wholePixels = t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) &&
                            t.dy() == std::floor(t.dy()) && Area.x() == std::floor(Area.x()) &&
                            Area.y() == std::floor(Area.y());
+  if (IsMono(Mask) && !Unscaled && Area.width() > 0 && Area.height() > 0) {
+    // Stretched: the painter picks the pixel under each screen pixel itself.
+    // Where it picks fewer pixels than it covers (zoomed in) and they are not
+    // too many, their 32-bit colours go into a scratch of the mask's size,
+    // which is then drawn exactly as the 32-bit mask would be; else the
+    // painter reads the 1-bit mask through its colour table (slower).
+    const QRectF seen = QRectF(PaintableRect(Canvas)) & Area;
+    if (seen.isEmpty()) return;
+    const double sx = Mask.width() / Area.width(), sy = Mask.height() / Area.height();
+    const QRect texels =
+        QRect(QPoint(static_cast<int>(std::floor((seen.left() - Area.left()) * sx)) - 2,
+                     static_cast<int>(std::floor((seen.top() - Area.top()) * sy)) - 2),
+              QPoint(static_cast<int>(std::ceil((seen.right() - Area.left()) * sx)) + 2,
+                     static_cast<int>(std::ceil((seen.bottom() - Area.top()) * sy)) + 2)) &
+        Mask.rect();
+    const double covered = seen.width() * seen.height();
+    const std::size_t w = static_cast<std::size_t>(Mask.width());
+    const std::size_t from = (static_cast<std::size_t>(texels.top()) * w + static_cast<std::size_t>(texels.left())) * 4;
+    const std::size_t to = (static_cast<std::size_t>(texels.bottom()) * w + static_cast<std::size_t>(texels.right()) + 1) * 4;
+    if (!texels.isEmpty() && static_cast<double>(texels.width()) * texels.height() <= covered &&
+        to - from <= kScratchBudget) {
+      if (QRgb* scratch = MaskScratch(w * static_cast<std::size_t>(Mask.height()), from, to)) {
+        const QImage view(reinterpret_cast<uchar*>(scratch), Mask.width(), Mask.height(),
+                          static_cast<qsizetype>(Mask.width()) * 4, QImage::Format_ARGB32);
+        const QRgb colour[2] = {Mask.color(0), Mask.color(1)};
+        const int end = texels.right() + 1;
+        for (int y = texels.top(); y <= texels.bottom(); ++y)
+          ExpandBits(Bits(Mask, y), texels.left(), end, scratch + static_cast<std::size_t>(y) * Mask.width(), colour);
+        Canvas.drawImage(Area, view);
+        return;
+      }
+    }
+  }
   if (!IsMono(Mask) || !Unscaled || !wholePixels) {
     // The painter reads the colour table itself (the same pixels as the
     // 32-bit form); only the part it draws is looked at.
