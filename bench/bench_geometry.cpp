@@ -5,6 +5,7 @@
 #include "polygon.h"
 
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -55,5 +56,20 @@ void BM_PolygonArea(benchmark::State& state) {
                          benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PolygonArea)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// A closed free form of 10,000 long random steps in a 2000 x 2000 box that
+// crosses itself everywhere: thousands of short spans per row.
+void BM_CrossingFreeFormArea(benchmark::State& state) {
+  std::mt19937 rng(17);
+  dparray p;
+  int x = 1000, y = 1000;
+  for (int i = 0; i < 10000; ++i) {
+    x = std::clamp(x + static_cast<int>(rng() % 401) - 200, 0, 1999);
+    y = std::clamp(y + static_cast<int>(rng() % 401) - 200, 0, 1999);
+    p.emplace_back(x, y);
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(PolygonPixelArea(p));
+}
+BENCHMARK(BM_CrossingFreeFormArea)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,87 +1,115 @@
-// Magic-wand fills and brush-mask operations on an 8000 x 6000 picture.
+// Magic-wand fills on 8000 x 6000 pictures (a plain one, photo-like ones,
+// stacked combs and a percolation picture) and an H-tree, brush-mask
+// operations, and painting a control that holds large masks.
 #include "brushfile.h"
 #include "kvoimage.h"
 #include "magicwand.h"
+#include "wandpictures.h"
 
-#include <QRandomGenerator>
+#include <QPainter>
 #include <benchmark/benchmark.h>
-#include <cmath>
 
 namespace {
 
-constexpr int W = 8000, H = 6000;
+using WandPictures::TWorkload;
 
-const QImage& Uniform() {
-  static const QImage img = [] {
-    QImage i(W, H, QImage::Format_ARGB32);
-    i.fill(0xFF808080u);
-    return i;
-  }();
-  return img;
-}
-
-// Smooth shading with noise and darker blobs: regions of irregular outline.
-const QImage& PhotoLike() {
-  static const QImage img = [] {
-    QImage i(W, H, QImage::Format_ARGB32);
-    QRandomGenerator rng(7);
-    for (int y = 0; y < H; ++y) {
-      QRgb* line = reinterpret_cast<QRgb*>(i.scanLine(y));
-      for (int x = 0; x < W; ++x) {
-        const double blob = std::sin(x * 0.004) * std::cos(y * 0.005) * 60;
-        const int v = std::clamp(static_cast<int>(128 + blob + rng.bounded(24) - 12), 0, 255);
-        line[x] = qRgb(v, std::clamp(v + 10, 0, 255), std::clamp(v - 10, 0, 255));
-      }
-    }
-    return i;
-  }();
-  return img;
-}
-
-void Fill(benchmark::State& state, const QImage& pic, int tolerance) {
+void Fill(benchmark::State& state, const TWorkload* W, bool Inverse) {
+  const QImage& pic = W->Picture();
   QImage mask;
   QPoint lo, hi;
   int count = 0;
   for (auto _ : state) {
-    const bool ok = MagicWand::Fill(pic, mask, W / 2, H / 2, 0x80FF0000, pic.pixel(W / 2, H / 2) | 0xFF000000,
-                                    tolerance, lo, hi, count, false);
+    const bool ok = MagicWand::Fill(pic, mask, W->Seed.x(), W->Seed.y(), 0x80FF0000,
+                                    pic.pixel(W->Seed) | 0xFF000000, W->Tolerance, lo, hi, count, Inverse);
     benchmark::DoNotOptimize(ok);
   }
   state.counters["selected"] = count;
-  state.counters["MP/s"] =
-      benchmark::Counter(static_cast<double>(W) * H / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["MP/s"] = benchmark::Counter(static_cast<double>(pic.width()) * pic.height() / 1e6,
+                                              benchmark::Counter::kIsIterationInvariantRate);
 }
-
-void BM_FillUniform(benchmark::State& state) { Fill(state, Uniform(), 0); }
-void BM_FillPhotoLike(benchmark::State& state) { Fill(state, PhotoLike(), 40); }
 
 void BM_ShrinkExpandBrush(benchmark::State& state) {
   TKvoImage c;
-  c.SetPicture(Uniform());
+  c.SetPicture(WandPictures::Uniform());
   const int b = c.AddBrush(0, 0);
-  c.EditBrush(W / 2, H / 2, b, 860, false, false);
+  c.EditBrush(4000, 3000, b, 860, false, false);
   for (auto _ : state) {
     c.ShrinkBrush(b);
     c.ExpandBrush(b);
   }
-  state.counters["MP/s"] =
-      benchmark::Counter(static_cast<double>(W) * H / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["MP/s"] = benchmark::Counter(8000.0 * 6000 / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
+BENCHMARK(BM_ShrinkExpandBrush)->Unit(benchmark::kMillisecond);
 
 void BM_LargeDab(benchmark::State& state) {
   TKvoImage c;
-  c.SetPicture(Uniform());
+  c.SetPicture(WandPictures::Uniform());
   const int b = c.AddBrush(0, 0);
   bool erase = false;
   for (auto _ : state) {
-    c.EditBrush(W / 2, H / 2, b, 860, erase, true);
+    c.EditBrush(4000, 3000, b, 860, erase, true);
     erase = !erase;
   }
 }
+BENCHMARK(BM_LargeDab)->Unit(benchmark::kMicrosecond);
+
+// A stroke of small dabs, as the mouse paints.
+void BM_BrushStroke(benchmark::State& state) {
+  TKvoImage c;
+  c.SetPicture(WandPictures::Uniform());
+  const int b = c.AddBrush(0, 0);
+  for (auto _ : state)
+    for (int i = 0; i < 1000; ++i) c.EditBrush(1000 + i * 5, 2000 + (i % 50) * 3, b, 24, false, false);
+  state.counters["dabs/s"] = benchmark::Counter(1000, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_BrushStroke)->Unit(benchmark::kMillisecond);
+
+// The control as a document window shows it: an inverse wand, a cropped wand
+// and a brush on the 48-megapixel photo-like picture, at a zoom (range(0)),
+// with a 1920 x 1080 part exposed; range(1) 1 renders the whole picture off
+// screen instead.
+void BM_PaintMasks(benchmark::State& state) {
+  const int zoom = static_cast<int>(state.range(0));
+  TKvoImage c;
+  c.SetPicture(WandPictures::PhotoLike());
+  c.SetAutoSize(false);
+  c.SetZoom(zoom);
+  c.SetStretch(zoom != 100);
+  c.resize(8000 * zoom / 100, 6000 * zoom / 100);
+  Tmeasurement m;
+  m.kind = mkMagicWand;
+  m.x1 = 4000, m.y1 = 3000, m.x2 = 40, m.color = 0x0000FF, m.linewidth = 128;
+  c.AddWandMeasure(m, true, true);
+  m.x1 = 1000, m.y1 = 5000, m.color = 0x00FF00;
+  c.AddWandMeasure(m, false, true);
+  const int b = c.AddBrush(100, 100);
+  for (int i = 0; i < 40; ++i) c.EditBrush(500 + i * 150, 800 + i * 90, b, 200, false, false);
+  QImage target(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+  QImage screen;
+  const QRect exposed(c.width() / 4, c.height() / 4, 1920, 1080);
+  for (auto _ : state) {
+    if (state.range(1)) {
+      c.GetScreen(screen);
+      benchmark::DoNotOptimize(screen.constBits());
+    } else {
+      c.render(&target, QPoint(), QRegion(exposed));
+      benchmark::DoNotOptimize(target.constBits());
+    }
+  }
+}
+BENCHMARK(BM_PaintMasks)
+    ->ArgsProduct({{100, 25, 150}, {0}})
+    ->Args({100, 1})
+    ->ArgNames({"zoom", "whole"})
+    ->Unit(benchmark::kMillisecond);
+
+void Register() {
+  for (const TWorkload& w : WandPictures::Workloads)
+    for (bool inverse : {false, true})
+      benchmark::RegisterBenchmark((std::string("BM_Fill/") + w.Name + (inverse ? "/inverse" : "")).c_str(), Fill,
+                                   &w, inverse)
+          ->Unit(benchmark::kMillisecond);
+}
+const int registered = (Register(), 0);
 
 }  // namespace
-
-BENCHMARK(BM_FillUniform)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FillPhotoLike)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ShrinkExpandBrush)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LargeDab)->Unit(benchmark::kMicrosecond);

@@ -10,22 +10,6 @@
 #include <algorithm>
 #include <cmath>
 
-QRgb MaskPixel(TColor C, int Alpha) {
-  const int a = std::clamp(Alpha, 0, 255);
-  return qRgba(static_cast<int>(C & 0xFF), static_cast<int>((C >> 8) & 0xFF), static_cast<int>((C >> 16) & 0xFF), a);
-}
-
-bool SamePixel(QRgb A, QRgb B) { return (qAlpha(A) == 0 && qAlpha(B) == 0) || A == B; }
-
-QImage EmptyMask() { return BlankMask(1, 1); }
-
-QImage BlankMask(int Width, int Height) {
-  if (Width <= 0 || Height <= 0) return {};
-  QImage m(Width, Height, QImage::Format_ARGB32);
-  if (!m.isNull()) m.fill(0);
-  return m;
-}
-
 namespace {
 struct TSizeBand {
   int FromPos, ToPos;    // slider positions multiplied by Factor
@@ -52,25 +36,6 @@ int GetBrushPosition(int Size) {
   for (const TSizeBand& b : SizeBands)
     if (Size >= b.FromSize && Size <= b.ToSize) return RoundToInt32(Size / b.Factor);
   return Size;
-}
-
-void ChangeColor(QImage& Bmp, QRgb C) {
-  if (Bmp.isNull()) return;
-  for (int y = 0; y < Bmp.height(); ++y) {
-    QRgb* line = reinterpret_cast<QRgb*>(Bmp.scanLine(y));
-    for (int x = 0; x < Bmp.width(); ++x)
-      if (qAlpha(line[x]) != 0) line[x] = C;
-  }
-}
-
-int CountSelected(const QImage& Bmp) {
-  if (Bmp.isNull()) return 0;
-  int n = 0;
-  for (int y = 0; y < Bmp.height(); ++y) {
-    const QRgb* line = reinterpret_cast<const QRgb*>(Bmp.constScanLine(y));
-    for (int x = 0; x < Bmp.width(); ++x) n += qAlpha(line[x]) != 0;
-  }
-  return n;
 }
 
 bool EncodeBrushFile(const QImage& Bmp, QByteArray& Bytes) {

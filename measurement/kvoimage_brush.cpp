@@ -12,23 +12,11 @@
 
 namespace {
 
-// Copies every selected pixel of Source, lying at (X0, Y0), into Dest at (0, 0);
-// pixels falling outside Dest are dropped.
-void CopySelected(const QImage& Source, QImage& Dest, long long X0, long long Y0) {
-  if (Source.isNull() || Dest.isNull()) return;
-  const long long y0 = std::max(0LL, -Y0), y1 = std::min<long long>(Source.height(), Dest.height() - Y0);
-  const long long x0 = std::max(0LL, -X0), x1 = std::min<long long>(Source.width(), Dest.width() - X0);
-  for (long long y = y0; y < y1; ++y) {
-    const QRgb* s = reinterpret_cast<const QRgb*>(Source.constScanLine(static_cast<int>(y)));
-    QRgb* d = reinterpret_cast<QRgb*>(Dest.scanLine(static_cast<int>(y + Y0)));
-    for (long long x = x0; x < x1; ++x)
-      if (qAlpha(s[x]) != 0) d[x + X0] = s[x];
-  }
-}
-
 // One dab: a pixel (size 1), a 2 x 2 block (size 2), else the filled circle
 // inscribed in the square of half-width Size div 2 around (X, Y); clipped.
 void PaintDab(QImage& Mask, int X, int Y, int Size, QRgb Value) {
+  if (Mask.isNull()) return;
+  TMaskRunWriter paint(Mask, Value);
   long long left, top, right, bottom;
   long long r = 0;
   if (Size == 1) {
@@ -56,8 +44,7 @@ void PaintDab(QImage& Mask, int X, int Y, int Size, QRgb Value) {
     l = std::max(0LL, l);
     rt = std::min<long long>(Mask.width() - 1, rt);
     if (l > rt) continue;
-    QRgb* line = reinterpret_cast<QRgb*>(Mask.scanLine(static_cast<int>(y)));
-    std::fill(line + l, line + rt + 1, Value);
+    paint.Run(static_cast<int>(y), static_cast<int>(l), static_cast<int>(rt));
   }
 }
 
@@ -130,32 +117,18 @@ void TKvoCustomImage::ShrinkBrush(int Index) {
   if (m.kind != mkBrush || m.options == 0) return;
   const QImage* old = MaskAt(m.y2);
   if (!old) return;
-  int minX = 99999, minY = 99999, maxX = -1, maxY = -1;
-  for (int y = 0; y < old->height(); ++y) {
-    const QRgb* line = reinterpret_cast<const QRgb*>(old->constScanLine(y));
-    int first = -1, last = -1;
-    for (int x = 0; x < old->width(); ++x)
-      if (qAlpha(line[x]) != 0) {
-        if (first < 0) first = x;
-        last = x;
-      }
-    if (first < 0) continue;
-    minX = std::min(minX, first);
-    maxX = std::max(maxX, last);
-    minY = std::min(minY, y);
-    maxY = y;
-  }
   m.options = 0;
-  if (maxX < 0) {  // nothing selected
+  QRect box;
+  if (!SelectedBox(*old, box)) {  // nothing selected
     m.x3 = m.y3 = 99999;
     FMasks[static_cast<std::size_t>(m.y2)] = EmptyMask();
     return;
   }
-  QImage box = BlankMask(maxX - minX + 1, maxY - minY + 1);
-  CopySelected(*old, box, -static_cast<long long>(minX), -static_cast<long long>(minY));
-  m.x3 = minX;
-  m.y3 = minY;
-  FMasks[static_cast<std::size_t>(m.y2)] = box;
+  QImage cropped = BlankMask(box.width(), box.height());
+  CopySelected(*old, cropped, -static_cast<long long>(box.x()), -static_cast<long long>(box.y()));
+  m.x3 = box.x();
+  m.y3 = box.y();
+  FMasks[static_cast<std::size_t>(m.y2)] = cropped;
 }
 
 void TKvoCustomImage::ExpandBitmap(const Tmeasurement& M) {

@@ -379,9 +379,9 @@ void TKvoCustomImage::DrawWand(int Number, QPainter& Canvas, const Tmeasurement&
   // Masks are drawn pixel for pixel (blended, never opaque).
   Canvas.setRenderHint(QPainter::Antialiasing, false);
   if (FZoom == 100)
-    Canvas.drawImage(area.topLeft(), *mask);
+    DrawMask(Canvas, *mask, area, true);
   else if (area.width() > 0 && area.height() > 0)
-    Canvas.drawImage(area, *mask);
+    DrawMask(Canvas, *mask, area, false);
   Canvas.setRenderHint(QPainter::Antialiasing, true);
 
   // A brush being painted shows its mask only.

@@ -171,7 +171,7 @@ bool TKvoCustomImage::PaintFromCache(QPainter& Canvas, const TRect& R) {
   RestoreLabelState(*c.Labels);
   PaintSelected(Canvas, c.SelNumber, c.SelCounter);
   PaintUnderWay(Canvas);
-  ReleaseLabelState();
+  ReleaseTextos();
   return true;
 }
 
@@ -189,7 +189,7 @@ void TKvoCustomImage::BuildPaintBase(TPaintCache& C, const QRect& Area, QSize De
   }
   const QRectF labelArea = FLabelArea;
   FLabelArea = QRectF(Area);
-  ResetLabelState(NMeasurements());
+  ResetTextos(NMeasurements());
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setCompositionMode(QPainter::CompositionMode_Source);
   if (width() > 0 && height() > 0) {
@@ -205,7 +205,7 @@ void TKvoCustomImage::BuildPaintBase(TPaintCache& C, const QRect& Area, QSize De
   GetLabelNumbers(FMeasurements, FNumbering, numbers, counters);
   PaintOthers(p, numbers, counters);
   C.Labels = SaveLabelState();
-  ReleaseLabelState();
+  ReleaseTextos();
   FLabelArea = labelArea;
   const bool hasSel = FSelection >= 0 && FSelection < NMeasurements();
   C.SelNumber = hasSel ? numbers[static_cast<std::size_t>(FSelection)] : 0;
@@ -262,7 +262,7 @@ bool TKvoCustomImage::PaintUnderWayLayer(TPaintCache& C, QPainter& Canvas, const
     SetLabelFont(p);
     RestoreLabelState(*C.Labels);
     PaintSelected(p, C.SelNumber, C.SelCounter);
-    ReleaseLabelState();
+    ReleaseTextos();
     FLabelArea = labelArea;
   }
   if (!l.Stopped && l.Drawn < fixed) {

@@ -158,7 +158,7 @@ bool TKvoCustomImage::CheckWands() {
         // (copy clears what lies beyond the file's mask).
         mask = mask.copy(0, 0, FPicture.width(), FPicture.height());
       }
-      FMasks[static_cast<std::size_t>(m.y2)] = mask.isNull() ? EmptyMask() : mask;
+      FMasks[static_cast<std::size_t>(m.y2)] = mask.isNull() ? EmptyMask() : CompactMask(mask);
     }
 
     update();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -11,22 +13,80 @@
 namespace MagicWand {
 namespace {
 
-// Pending spans beyond this are dropped and found again by a sweep over the
-// taken pixels, so no picture can make the fill overrun or grow its memory.
-constexpr std::size_t MaxPendingSpans = 16384;
+static_assert(std::endian::native == std::endian::little,
+              "the taken bits double as a least-significant-bit-first 1-bit picture");
 
+// Taken marks, one bit per picture pixel, each row a whole number of 64-bit
+// words: the layout of a 1-bit picture whose rows start on 8-byte bounds, so
+// that the marks of an inverse fill become its mask without a copy. One
+// spare word after the last row lets a 64-bit read start anywhere in it.
+struct TBitRows {
+  std::uint64_t* Words = nullptr;
+  std::size_t WordsPerRow = 0;
+
+  bool Allocate(int W, int H) {
+    WordsPerRow = (static_cast<std::size_t>(W) + 63) / 64;
+    // calloc of a large block maps fresh zero pages: no clearing pass.
+    Words = static_cast<std::uint64_t*>(std::calloc(WordsPerRow * static_cast<std::size_t>(H) + 1, 8));
+    return Words != nullptr;
+  }
+  ~TBitRows() { std::free(Words); }
+  std::uint64_t* Release() { return std::exchange(Words, nullptr); }
+};
+
+// A run of taken pixels whose neighbour rows are still to be scanned.
 struct TSpan {
   int Y, Left, Right;  // inclusive
 };
 
+// Pending spans in fixed blocks: growing never copies what is waiting.
+// Every span is a distinct run of near pixels between two pixels that are
+// not near, so at most one per two pixels waits: 12 bytes per two pixels,
+// one and a half times the picture's bytes in the worst case. Real pictures
+// keep a few kilobytes waiting; stacked combs, built to keep thousands of
+// teeth waiting per comb, half the picture's bytes.
+class TSpanStack {
+ public:
+  void Push(TSpan S) {
+    if (FTop == FEnd) Grow();
+    *FTop++ = S;
+  }
+  bool Pop(TSpan& S) {
+    if (FTop == FBegin) {
+      if (FBlock == 0) return false;
+      --FBlock;
+      FBegin = FBlocks[FBlock].get();
+      FEnd = FTop = FBegin + kBlock;
+    }
+    S = *--FTop;
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 4096;
+  std::vector<std::unique_ptr<TSpan[]>> FBlocks;
+  std::size_t FBlock = 0;  // index of the block FTop points into
+  TSpan *FBegin = nullptr, *FTop = nullptr, *FEnd = nullptr;
+
+  void Grow() {
+    if (FBegin != nullptr) ++FBlock;
+    if (FBlock == FBlocks.size()) FBlocks.push_back(std::make_unique<TSpan[]>(kBlock));
+    FBegin = FTop = FBlocks[FBlock].get();
+    FEnd = FBegin + kBlock;
+  }
+};
+
 class TFiller {
  public:
-  TFiller(const QImage& Picture, QRgb Seed, int Tolerance)
+  TFiller(const QImage& Picture, QRgb Seed, int Tolerance, std::uint64_t* Taken, std::size_t WordsPerRow)
       : FBits(Picture.constBits()),
         FBpl(Picture.bytesPerLine()),
         FW(Picture.width()),
         FH(Picture.height()),
-        FTaken((static_cast<std::size_t>(FW) * static_cast<std::size_t>(FH) + 63) / 64, 0) {
+        FTaken(Taken),
+        FWpr(WordsPerRow),
+        FMinX(Picture.width()),
+        FMinY(Picture.height()) {
     const int tol = std::clamp(Tolerance, 0, 255);
     const int s[3] = {qBlue(Seed), qGreen(Seed), qRed(Seed)};
     for (int v = 0; v < 256; ++v) {
@@ -35,7 +95,6 @@ class TFiller {
         if (v - s[c] <= tol && s[c] - v <= tol) f |= static_cast<std::uint8_t>(1u << c);
       FNear[v] = f;
     }
-    FPending.reserve(256);
 #ifdef __SSE2__
     // Bytes B, G, R, A in memory; alpha always passes.
     alignas(16) std::uint8_t lo[16], hi[16];
@@ -51,159 +110,180 @@ class TFiller {
 
   // Takes the region reached from (X, Y), which must lie inside the picture.
   void TakeFrom(int X, int Y) {
-    if (IsTaken(X, Y) || !Near(Row(Y)[X])) return;
-    TakeSpan(X, Y);
-    Drain();
-    // Spans dropped from a full stack left some taken pixels unexplored:
-    // sweep over everything taken until a sweep drops nothing.
-    while (FDropped) {
-      FDropped = false;
-      for (int y = FMinY; y <= FMaxY; ++y) {
-        std::size_t i = Index(0, y);
-        const std::size_t end = Index(0, y) + static_cast<std::size_t>(FW);
-        while ((i = NextWith(i, end, true)) < end) {
-          const std::size_t e = NextWith(i, end, false);
-          const int l = static_cast<int>(i - Index(0, y));
-          const int r = static_cast<int>(e - Index(0, y)) - 1;
-          if (y > 0) ScanRow(y - 1, l, r);
-          if (y + 1 < FH) ScanRow(y + 1, l, r);
-          Drain();
-          i = e;
-        }
-      }
+    ScanRow(Y, X, X);
+    TSpan s;
+    while (FPending.Pop(s)) {
+      if (s.Y > 0) ScanRow(s.Y - 1, s.Left, s.Right);
+      if (s.Y + 1 < FH) ScanRow(s.Y + 1, s.Left, s.Right);
     }
   }
 
+  // Counts the taken pixels and finds their columns, once every region is
+  // taken (the rows are known): cheaper than keeping both up to date for
+  // every run, and it reads only the marks of the rows reached.
+  void Summarize() {
+    FCount = 0;
+    std::vector<std::uint64_t> any(FWpr, 0);
+    for (int y = FMinY; y <= FMaxY; ++y) {
+      const std::uint64_t* bits = TakenRow(y);
+      for (std::size_t k = 0; k < FWpr; ++k) {
+        FCount += std::popcount(bits[k]);
+        any[k] |= bits[k];
+      }
+    }
+    for (std::size_t k = 0; k < FWpr; ++k)
+      if (any[k] != 0) {
+        FMinX = std::min(FMinX, static_cast<int>(k * 64) + std::countr_zero(any[k]));
+        FMaxX = static_cast<int>(k * 64) + 63 - std::countl_zero(any[k]);
+      }
+  }
   long long Count() const { return FCount; }
   QPoint MinP() const { return {FMinX, FMinY}; }
   QPoint MaxP() const { return {FMaxX, FMaxY}; }
-
-  // Writes every pixel of Mask, which lies at Origin: Taken where the fill
-  // took the picture pixel below, Other elsewhere. One pass, no prior clear.
-  void Paint(QImage& Mask, QPoint Origin, QRgb Taken, QRgb Other) const {
-    for (int my = 0; my < Mask.height(); ++my) {
-      QRgb* line = reinterpret_cast<QRgb*>(Mask.scanLine(my));
-      const int y = my + Origin.y();
-      const std::size_t base = Index(0, y) + static_cast<std::size_t>(Origin.x());
-      const std::size_t end = base + static_cast<std::size_t>(Mask.width());
-      std::size_t i = base;
-      while (i < end) {
-        const std::size_t e = NextWith(i, end, false);  // taken run [i, e)
-        std::fill(line + (i - base), line + (e - base), Taken);
-        i = NextWith(e, end, true);  // untaken run [e, i)
-        std::fill(line + (e - base), line + (i - base), Other);
-      }
-    }
-  }
 
  private:
   const uchar* FBits;
   qsizetype FBpl;
   int FW, FH;
-  std::vector<std::uint64_t> FTaken;  // one bit per pixel, row after row
-  std::uint8_t FNear[256];            // bit 0 blue, 1 green, 2 red within tolerance
-  std::vector<TSpan> FPending;
+  std::uint64_t* FTaken;
+  std::size_t FWpr;
+  std::uint8_t FNear[256];  // bit 0 blue, 1 green, 2 red within tolerance
+  TSpanStack FPending;
 #ifdef __SSE2__
   __m128i FLo, FHi;
 #endif
-  bool FDropped = false;
   long long FCount = 0;
-  int FMinX = 99999, FMinY = 99999, FMaxX = 0, FMaxY = 0;
+  int FMinX, FMinY, FMaxX = 0, FMaxY = 0;
 
   const QRgb* Row(int Y) const { return reinterpret_cast<const QRgb*>(FBits + static_cast<qsizetype>(Y) * FBpl); }
+  std::uint64_t* TakenRow(int Y) const { return FTaken + static_cast<std::size_t>(Y) * FWpr; }
   bool Near(QRgb P) const {
     return (FNear[P & 0xFF] & (FNear[(P >> 8) & 0xFF] >> 1) & (FNear[(P >> 16) & 0xFF] >> 2) & 1) != 0;
   }
-  std::size_t Index(int X, int Y) const {
-    return static_cast<std::size_t>(Y) * static_cast<std::size_t>(FW) + static_cast<std::size_t>(X);
-  }
-  bool IsTaken(int X, int Y) const {
-    const std::size_t i = Index(X, Y);
-    return (FTaken[i >> 6] >> (i & 63)) & 1;
-  }
 
-  // First bit index in [I, End) whose taken-bit equals Want; End when none.
-  std::size_t NextWith(std::size_t I, std::size_t End, bool Want) const {
-    while (I < End) {
-      std::uint64_t w = FTaken[I >> 6];
-      if (!Want) w = ~w;
-      w &= ~std::uint64_t{0} << (I & 63);
-      if (w != 0) return std::min(End, (I & ~std::size_t{63}) + static_cast<std::size_t>(std::countr_zero(w)));
-      I = (I & ~std::size_t{63}) + 64;
+  // First X' in [X, End) whose mark equals Want (1 taken); End when none.
+  template <bool Want>
+  static int NextWith(const std::uint64_t* Bits, int X, int End) {
+    while (X < End) {
+      std::uint64_t w = Bits[X >> 6];
+      if constexpr (!Want) w = ~w;
+      w &= ~std::uint64_t{0} << (X & 63);
+      if (w != 0) return std::min(End, (X & ~63) + std::countr_zero(w));
+      X = (X & ~63) + 64;
     }
     return End;
   }
+  static int NextUntaken(const std::uint64_t* Bits, int X, int End) { return NextWith<false>(Bits, X, End); }
 
-  void SetTaken(std::size_t From, std::size_t To) {  // [From, To)
-    while (From < To) {
-      const std::size_t word = From >> 6, bit = From & 63;
-      const std::size_t n = std::min<std::size_t>(64 - bit, To - From);
-      const std::uint64_t bits = (n == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << n) - 1)) << bit;
-      FTaken[word] |= bits;
-      From += n;
+  static void SetRun(std::uint64_t* Bits, int L, int R) {  // inclusive
+    const int wl = L >> 6, wr = R >> 6;
+    const std::uint64_t first = ~std::uint64_t{0} << (L & 63);
+    const std::uint64_t last = ~std::uint64_t{0} >> (63 - (R & 63));
+    if (wl == wr) {
+      Bits[wl] |= first & last;
+      return;
     }
+    Bits[wl] |= first;
+    std::fill(Bits + wl + 1, Bits + wr, ~std::uint64_t{0});
+    Bits[wr] |= last;
   }
 
-  // Takes the widest run of untaken near pixels through (X, Y) and queues it.
-  // Returns its right end.
-  int TakeSpan(int X, int Y) {
-    const QRgb* row = Row(Y);
-    const std::size_t base = Index(0, Y);
-    // Rightwards up to the next taken pixel, found a word at a time.
-    const int stop = static_cast<int>(NextWith(base + static_cast<std::size_t>(X) + 1, base + FW, true) - base);
-    int l = X, r = X;
+  // The last near pixel of the run that starts at the near pixel X.
+  int RunEnd(const QRgb* Px, int X) const {
+    int e = X + 1;
+    // One pixel first: thin runs end there, without touching the next bytes.
+    if (e == FW || !Near(Px[e])) return X;
 #ifdef __SSE2__
-    // Four pixels at a time: a byte is near when it lies in [lo, hi].
-    while (r + 4 < stop) {
-      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + r + 1));
-      const __m128i out = _mm_or_si128(_mm_subs_epu8(p, FHi), _mm_subs_epu8(FLo, p));
-      const int near = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(out, _mm_setzero_si128())));
-      if (near != 0xF) {
-        r += std::countr_one(static_cast<unsigned>(near));
-        break;
-      }
-      r += 4;
+    while (e + 8 <= FW) {
+      const unsigned near = NearMask8(Px + e);
+      if (near != 0xFFFF) return e + std::countr_one(near) / 2 - 1;
+      e += 8;
     }
 #endif
-    while (r + 1 < stop && Near(row[r + 1])) ++r;
-    while (l > 0 && !IsTaken(l - 1, Y) && Near(row[l - 1])) --l;
-    SetTaken(Index(l, Y), Index(r, Y) + 1);
-    FCount += r - l + 1;
-    FMinX = std::min(FMinX, l);
-    FMaxX = std::max(FMaxX, r);
-    FMinY = std::min(FMinY, Y);
-    FMaxY = std::max(FMaxY, Y);
-    if (FPending.size() < MaxPendingSpans)
-      FPending.push_back({Y, l, r});
-    else
-      FDropped = true;
-    return r;
+    while (e < FW && Near(Px[e])) ++e;
+    return e - 1;
   }
 
-  // Takes every run of row Y that touches columns Left..Right.
-  void ScanRow(int Y, int Left, int Right) {
-    const QRgb* row = Row(Y);
-    const std::size_t base = Index(0, Y);
-    const std::size_t end = base + static_cast<std::size_t>(Right) + 1;
-    std::size_t i = base + static_cast<std::size_t>(Left);
-    while ((i = NextWith(i, end, false)) < end) {
-      const int x = static_cast<int>(i - base);
-      if (Near(row[x]))
-        i = base + static_cast<std::size_t>(TakeSpan(x, Y)) + 2;  // the pixel after the run is not near
-      else
-        ++i;
+  // The first near pixel of the run that ends at the near pixel X.
+  int RunStart(const QRgb* Px, int X) const {
+    int s = X;
+    if (s == 0 || !Near(Px[s - 1])) return X;
+#ifdef __SSE2__
+    while (s >= 8) {
+      const unsigned near = NearMask8(Px + s - 8);
+      if (near != 0xFFFF) return s - std::countl_one(near << 16) / 2;
+      s -= 8;
     }
+#endif
+    while (s > 0 && Near(Px[s - 1])) --s;
+    return s;
   }
 
-  void Drain() {
-    while (!FPending.empty()) {
-      const TSpan s = FPending.back();
-      FPending.pop_back();
-      if (s.Y > 0) ScanRow(s.Y - 1, s.Left, s.Right);
-      if (s.Y + 1 < FH) ScanRow(s.Y + 1, s.Left, s.Right);
+  // The first near pixel in [X, End); End when none.
+  int NextNear(const QRgb* Px, int X, int End) const {
+#ifdef __SSE2__
+    while (X + 8 <= End) {
+      const unsigned near = NearMask8(Px + X);
+      if (near != 0) return X + std::countr_zero(near) / 2;
+      X += 8;
+    }
+#endif
+    while (X < End && !Near(Px[X])) ++X;
+    return X;
+  }
+
+#ifdef __SSE2__
+  // Two bits per pixel for eight pixels, both set where the pixel is near.
+  unsigned NearMask8(const QRgb* P) const {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + 4));
+    const __m128i oa = _mm_or_si128(_mm_subs_epu8(a, FHi), _mm_subs_epu8(FLo, a));
+    const __m128i ob = _mm_or_si128(_mm_subs_epu8(b, FHi), _mm_subs_epu8(FLo, b));
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_packs_epi32(_mm_cmpeq_epi32(oa, zero), _mm_cmpeq_epi32(ob, zero))));
+  }
+#endif
+
+  // Takes every run of row Y that touches columns Left..Right and queues it.
+  [[gnu::always_inline]] inline void ScanRow(int Y, int Left, int Right) {
+    const QRgb* px = Row(Y);
+    std::uint64_t* bits = TakenRow(Y);
+    int x = Left;
+    while ((x = NextUntaken(bits, x, Right + 1)) <= Right) {
+      if (!Near(px[x])) {
+        x = NextNear(px, x + 1, Right + 1);
+        continue;
+      }
+      // A run of near pixels is taken whole by the first span that reaches
+      // it, so no taken pixel can lie inside it: it ends at far pixels. Only
+      // the first pixel looked at can have near pixels on its left; any
+      // other has a far one there.
+      const int l = x == Left ? RunStart(px, x) : x;
+      const int r = RunEnd(px, x);
+      SetRun(bits, l, r);
+      FMinY = std::min(FMinY, Y);
+      FMaxY = std::max(FMaxY, Y);
+      FPending.Push({Y, l, r});
+      x = r + 2;  // the pixel after the run is far or beyond the row
     }
   }
 };
+
+// Bits [From, From + N) of a row of 64-bit words into 32-bit words starting
+// at bit 0 of Dest, the bits after N cleared up to the word's end. Reads at
+// most one word past the source bits (the spare word covers the last row).
+void CopyBits(const std::uint64_t* Src, std::size_t From, std::uint32_t* Dest, std::size_t N) {
+  for (std::size_t k = 0; k * 32 < N; ++k) {
+    const std::size_t bit = From + k * 32, w = bit >> 6, s = bit & 63;
+    std::uint64_t v = Src[w] >> s;
+    if (s > 32) v |= Src[w + 1] << (64 - s);
+    std::uint32_t d = static_cast<std::uint32_t>(v);
+    const std::size_t left = N - k * 32;
+    if (left < 32) d &= (std::uint32_t{1} << left) - 1;
+    Dest[k] = d;
+  }
+}
 
 }  // namespace
 
@@ -218,24 +298,35 @@ bool Fill(const QImage& Picture, QImage& Mask, int X, int Y, QRgb FillColor, QRg
     return Fill(Picture.convertToFormat(QImage::Format_ARGB32), Mask, X, Y, FillColor, SeedColor, Tolerance, MinP,
                 MaxP, Count, Inverse);
 
-  TFiller filler(Picture, SeedColor, Tolerance);
+  TBitRows taken;
+  if (!taken.Allocate(w, h)) return false;
+  TFiller filler(Picture, SeedColor, Tolerance, taken.Words, taken.WordsPerRow);
   // The seed is taken only when a neighbour within tolerance reaches it.
   if (X + 1 < w) filler.TakeFrom(X + 1, Y);
   if (X > 0) filler.TakeFrom(X - 1, Y);
   if (Y + 1 < h) filler.TakeFrom(X, Y + 1);
   if (Y > 0) filler.TakeFrom(X, Y - 1);
+  filler.Summarize();
   if (filler.Count() == 0) return false;
 
   QImage result;
   if (Inverse) {
-    result = QImage(w, h, QImage::Format_ARGB32);
+    // The marks are the mask: taken pixels show colour 1, transparent.
+    const qsizetype bpl = static_cast<qsizetype>(taken.WordsPerRow * 8);
+    std::uint64_t* words = taken.Words;
+    result = QImage(reinterpret_cast<uchar*>(words), w, h, bpl, QImage::Format_MonoLSB, std::free, words);
     if (result.isNull()) return false;
-    filler.Paint(result, QPoint(0, 0), 0, FillColor);
+    taken.Release();
+    result.setColorTable({FillColor, 0u});
   } else {
     const QPoint lo = filler.MinP(), hi = filler.MaxP();
-    result = QImage(hi.x() - lo.x() + 1, hi.y() - lo.y() + 1, QImage::Format_ARGB32);
+    result = QImage(hi.x() - lo.x() + 1, hi.y() - lo.y() + 1, QImage::Format_MonoLSB);
     if (result.isNull()) return false;
-    filler.Paint(result, lo, FillColor, 0);
+    result.setColorTable({0u, FillColor});
+    const std::size_t n = static_cast<std::size_t>(result.width());
+    for (int my = 0; my < result.height(); ++my)
+      CopyBits(taken.Words + static_cast<std::size_t>(my + lo.y()) * taken.WordsPerRow,
+               static_cast<std::size_t>(lo.x()), reinterpret_cast<std::uint32_t*>(result.scanLine(my)), n);
   }
   Mask = std::move(result);
   MaxP = filler.MaxP();

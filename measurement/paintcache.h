@@ -5,21 +5,13 @@
 #pragma once
 
 #include "global.h"
+#include "labels.h"
 
 #include <QFont>
 #include <QImage>
 #include <QRect>
 #include <memory>
 #include <vector>
-
-// The labels placed so far in a paint (kvoimage_paint.cpp): taken after the
-// cached measurements were drawn, and put back before the selected one is,
-// so that its label lands where a full paint would put it.
-struct TLabelState;
-std::shared_ptr<const TLabelState> SaveLabelState();
-void RestoreLabelState(const TLabelState& S);
-void ResetLabelState(int Capacity);
-void ReleaseLabelState();
 
 // Everything besides the list that the cached pixels depend on.
 struct TPaintKey {

@@ -6,9 +6,15 @@
 
 #include <QPainter>
 #include <QPolygon>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 #include <algorithm>
 #include <cstring>
 #include <cstdlib>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -22,13 +28,13 @@ bool Near(const QPoint& A, const QPoint& B, std::int64_t Limit) {
   return AbsDiff(A.x(), B.x()) < Limit && AbsDiff(A.y(), B.y()) < Limit;
 }
 
-std::int32_t PixelArea(const dparray& P) {
+}  // namespace
+
+std::int32_t PolygonPixelArea(const dparray& P) {
   QImage bmp;
   DrawPolygonBitmap(bmp, P);
   return Calc_Area2(bmp);
 }
-
-}  // namespace
 
 TRect GetRectPol(const dparray& Points) {
   if (Points.empty()) return TRect{32768, 32768, 0, 0};
@@ -63,12 +69,27 @@ void DrawPolygonBitmap(QImage& Bmp, const dparray& Points) {
   for (std::size_t i = 0; i < Points.size(); ++i)
     poly[static_cast<int>(i)] =
         QPoint(static_cast<int>(Points[i].x() + sx), static_cast<int>(Points[i].y() + sy));
-  {
+  const auto draw = [&] {
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(QBrush(Qt::white, Qt::SolidPattern));
     p.drawPolygon(poly, Qt::WindingFill);
+  };
+  // The painter hands every long list of spans to Qt's global thread pool in
+  // parts and waits for them all; for the thousands of short spans of a
+  // crossing free form the waiting costs many times the drawing. Painting
+  // from a thread of that pool, it draws everything itself: the same pixels.
+  QThreadPool* pool = QThreadPool::globalInstance();
+  if (pool != nullptr && !pool->contains(QThread::currentThread())) {
+    QSemaphore done;
+    pool->start([&] {
+      draw();
+      done.release();
+    });
+    done.acquire();
+  } else {
+    draw();
   }
   Bmp = std::move(img);
 }
@@ -89,6 +110,16 @@ std::int32_t Calc_Area2(const QImage& Bmp) {
   for (int y = 0; y < Bmp.height(); ++y) {
     const uchar* row = Bmp.constScanLine(y);
     std::size_t x = 0;
+#ifdef __SSE2__
+    // Sixteen pixels a step: the low bits summed into two 64-bit lanes.
+    const __m128i ones = _mm_set1_epi8(1);
+    __m128i sums = _mm_setzero_si128();
+    for (; x + 16 <= w; x += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+      sums = _mm_add_epi64(sums, _mm_sad_epu8(_mm_and_si128(v, ones), _mm_setzero_si128()));
+    }
+    count += _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
+#endif
     while (x + 8 <= w) {
       std::uint64_t lanes = 0;
       for (int k = 0; k < 255 && x + 8 <= w; ++k, x += 8) {
@@ -153,7 +184,7 @@ void GetPolMeasure(Tmeasurement& M, bool Closing) {
   } else {
     area = M.options == 1;
   }
-  if (area && P.size() >= 3) M.measure2 = PixelArea(P);
+  if (area && P.size() >= 3) M.measure2 = PolygonPixelArea(P);
 }
 
 void TKvoCustomImage::Recalculate(int Index) {

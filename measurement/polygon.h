@@ -26,6 +26,10 @@ void DrawPolygonBitmap(QImage& Bmp, const dparray& Points);
 // pixel 0 or 255); 0 for any other bitmap.
 std::int32_t Calc_Area2(const QImage& Bmp);
 
+// The pixel area of the closed polygon through Points: its interior (non-zero
+// winding) and its one-pixel outline; 0 when the box is too large.
+std::int32_t PolygonPixelArea(const dparray& Points);
+
 // Bounding box of the vertices with INCLUSIVE Right and Bottom (the largest
 // x and y), starting from the first vertex; (32768, 32768, 0, 0) when empty.
 TRect GetRectPol(const dparray& Points);

@@ -28,7 +28,8 @@ void Prepare(TKvoImage& c, int w = 20, int h = 16, const QString& file = {}) {
   c.SetOpacity(128);
 }
 
-const QImage& MaskOf(TKvoImage& c, int index) { return *c.MaskAt(c.Measurements()[index].y2); }
+// The mask of a measurement as its 32-bit pixels, whatever form it is kept in.
+QImage MaskOf(TKvoImage& c, int index) { return MaskToArgb(*c.MaskAt(c.Measurements()[index].y2)); }
 
 QByteArray ReadAll(const QString& name) {
   QFile f(name);
@@ -64,6 +65,8 @@ class TestBrush : public QObject {
   void brushNumbers();
   void pastedPictureHasNoBrushFiles();
   void brushFileRoundTrip();
+  void compactMasksKeepEveryPixelAndFileByte_data();
+  void compactMasksKeepEveryPixelAndFileByte();
   void saveAndReloadKeepsEveryBrush();
   void readOnlyFolderLoads();
   void unusedBrushFilesKeptByTheSavedMeasurements_data();
@@ -215,6 +218,18 @@ void TestBrush::eraseAndOpacity() {
   QCOMPARE(c.Measurements()[b].linewidth, 50);
   QCOMPARE(MaskOf(c, b).pixel(14, 5), qRgba(0xFF, 0, 0, 50));
   QCOMPARE(MaskOf(c, b).pixel(0, 0), qRgba(0xFF, 0, 0, 50));
+
+  // Painted at opacity 0 the pixels keep their colour bytes unselected; a
+  // dab at another opacity then makes a third value, which the mask keeps.
+  c.SetOpacity(0);
+  c.EditBrush(5, 10, b, 3, false, false);
+  c.SetOpacity(128);
+  c.EditBrush(8, 10, b, 3, false, false);
+  QCOMPARE(MaskOf(c, b).pixel(5, 10), qRgba(0xFF, 0, 0, 0));
+  QCOMPARE(MaskOf(c, b).pixel(8, 10), qRgba(0xFF, 0, 0, 128));
+  QCOMPARE(MaskOf(c, b).pixel(14, 5), qRgba(0xFF, 0, 0, 0));  // recoloured at opacity 0
+  c.MeasureSelection(b);
+  QCOMPARE(c.Measurements()[b].measure, 9);
 }
 
 void TestBrush::shrinkThenExpand() {
@@ -384,6 +399,45 @@ void TestBrush::brushFileRoundTrip() {
   QVERIFY(!LoadBrushFile(back, dir.filePath(QStringLiteral("none.bsel"))));
   QVERIFY(back.isNull());
   QVERIFY(!LoadBrushFile(back, bystander));
+}
+
+void TestBrush::compactMasksKeepEveryPixelAndFileByte_data() {
+  QTest::addColumn<QImage>("pixels");  // a mask as 32-bit pixels
+  QTest::addColumn<bool>("oneBit");    // kept in one bit per pixel
+  auto pattern = [](QRgb on, QRgb off, QRgb third = 0, bool useThird = false) {
+    QImage m = SolidImage(37, 11, off);
+    for (int y = 0; y < m.height(); ++y)
+      for (int x = 0; x < m.width(); ++x)
+        if ((x * 7 + y * 3) % 5 < 2) m.setPixel(x, y, useThird && x % 3 == 0 ? third : on);
+    return m;
+  };
+  QTest::newRow("painted") << pattern(0x80FF0000, 0) << true;
+  QTest::newRow("inverse wand") << pattern(0, 0x400000FF) << true;
+  QTest::newRow("opacity 0 keeps its colour bytes") << pattern(0x00123456, 0) << true;
+  QTest::newRow("transparent with colour bytes beside paint") << pattern(0x80FF0000, 0x00ABCDEF) << true;
+  QTest::newRow("all one value") << SolidImage(9, 4, 0x7F00FF00) << true;
+  QTest::newRow("three values") << pattern(0x80FF0000, 0, 0x8000FF00, true) << false;
+}
+
+// A mask kept in one bit per pixel holds exactly the 32-bit pixels it came
+// from, and its brush file has the bytes that those pixels give.
+void TestBrush::compactMasksKeepEveryPixelAndFileByte() {
+  QFETCH(QImage, pixels);
+  QFETCH(bool, oneBit);
+  const QImage compact = CompactMask(pixels);
+  QCOMPARE(compact.format() == QImage::Format_MonoLSB, oneBit);
+  QCOMPARE(MaskToArgb(compact), pixels);
+  QCOMPARE(CountSelected(compact), CountSelected(pixels));
+  QRect a, b;
+  QCOMPARE(SelectedBox(compact, a), SelectedBox(pixels, b));
+  QCOMPARE(a, b);
+
+  QTemporaryDir dir;
+  const QString fromCompact = dir.filePath(QStringLiteral("a.bsel")), fromPixels = dir.filePath(QStringLiteral("b.bsel"));
+  QVERIFY(SaveBrushFile(compact, fromCompact));
+  QVERIFY(SaveBrushFile(pixels, fromPixels));
+  QCOMPARE(ReadAll(fromCompact), ReadAll(fromPixels));
+  TempFiles.clear();
 }
 
 void TestBrush::saveAndReloadKeepsEveryBrush() {

@@ -357,7 +357,7 @@ void TestIntegration::pastedPictureSavedAsThenSavedAgain() {
   const TDocument saved = Document(c);
   QImage onDisk;
   QVERIFY(LoadBrushFile(onDisk, file + "1.bsel"));
-  QCOMPARE(onDisk, *c.MaskAt(c.Measurements()[brush].y2));
+  QCOMPARE(onDisk, MaskToArgb(*c.MaskAt(c.Measurements()[brush].y2)));
 
   // A brush deleted now has a file: kept while the saved list uses it.
   c.DeleteMeasurement(brush);

@@ -85,7 +85,7 @@ void CompareWithReference(const QImage& pic, int x, int y, int tol, bool inverse
   QCOMPARE(got.MinP, want.MinP);
   if (!want.Ok) return;
   QCOMPARE(got.MaxP, want.MaxP);
-  QCOMPARE(got.Mask, want.Mask);
+  QCOMPARE(MaskToArgb(got.Mask), want.Mask);
 }
 
 // Black one-pixel H-tree lines on white.
@@ -109,6 +109,31 @@ Tmeasurement WandRecord(int x, int y, int tol, TColor color = 0x0000FF, int opac
   m.color = color;
   m.linewidth = opacity;
   return m;
+}
+
+// One-pixel combs stacked upwards, W x 3 Combs: from the bottom, each comb
+// is a black row with black teeth in every other column two rows tall, up to
+// the next comb. A fill keeps thousands of teeth waiting at once.
+QImage Combs(int W, int Combs) {
+  const int h = 3 * Combs;
+  QImage pic = SolidImage(W, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < W; ++x)
+      if ((h - 1 - y) % 3 == 0 || x % 2 == 0) pic.setPixel(x, y, 0xFF000000);
+  return pic;
+}
+
+// Random greys: with a tolerance that takes about six pixels in ten, regions
+// are just above the percolation threshold, with ragged holes and outlines.
+QImage Percolation(int W, int H, quint32 Seed) {
+  QRandomGenerator rng(Seed);
+  QImage pic(W, H, QImage::Format_ARGB32);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      const int v = static_cast<int>(rng.bounded(256));
+      pic.setPixel(x, y, qRgba(v, v, v, static_cast<int>(rng.bounded(256))));
+    }
+  return pic;
 }
 
 // 3 x 3 of distinct colours.
@@ -136,6 +161,10 @@ class TestMagicWand : public QObject {
   void hTreeFillsCompletely();
   void matchesReferenceOnRandomPictures();
   void manyPendingSpansStayCorrect();
+  void hardPicturesMatchQueueFill_data();
+  void hardPicturesMatchQueueFill();
+  void selectionBoxBeyond99999_data();
+  void selectionBoxBeyond99999();
   void addWandMeasure();
   void failedRefillLeavesEmptyMask();
   void changeWandColor();
@@ -291,7 +320,7 @@ void TestMagicWand::matchesReferenceOnRandomPictures() {
 
 void TestMagicWand::manyPendingSpansStayCorrect() {
   // A comb: one long top row with thousands of teeth below it, then a
-  // serpentine; far more waiting spans than the fill keeps at once.
+  // serpentine: tens of thousands of runs wait at once.
   const int w = 40001, h = 12;
   QImage pic = SolidImage(w, h);
   for (int x = 0; x < w; ++x) pic.setPixel(x, 0, 0xFF000000);
@@ -303,6 +332,76 @@ void TestMagicWand::manyPendingSpansStayCorrect() {
   for (int x = 0; x < w; x += 2) pic.setPixel(x, 6, 0xFF000000);
   CompareWithReference(pic, 0, 0, 0, false);
   CompareWithReference(pic, w / 2, 0, 0, true);
+}
+
+void TestMagicWand::hardPicturesMatchQueueFill_data() {
+  QTest::addColumn<QImage>("pic");
+  QTest::addColumn<QPoint>("seed");
+  QTest::addColumn<int>("tol");
+  QTest::addColumn<bool>("inverse");
+  const QImage combs = Combs(1001, 150);
+  QTest::newRow("combs from the bottom") << combs << QPoint(500, combs.height() - 1) << 0 << false;
+  QTest::newRow("combs from a top tooth, inverse") << combs << QPoint(0, 0) << 0 << true;
+  QTest::newRow("combs, the white between teeth") << combs << QPoint(1, 1) << 0 << false;
+  const QImage perc = Percolation(301, 203, 41);
+  for (const QPoint seed : {QPoint(150, 100), QPoint(0, 0), QPoint(300, 202), QPoint(7, 150)}) {
+    const QByteArray name = "percolation at " + QByteArray::number(seed.x()) + "," + QByteArray::number(seed.y());
+    QTest::newRow(name.constData()) << perc << seed << 80 << false;
+    QTest::newRow((name + ", inverse").constData()) << perc << seed << 80 << true;
+  }
+  QTest::newRow("percolation, low tolerance") << perc << QPoint(150, 100) << 30 << false;
+}
+
+// The pictures that defeat simple scan-line fills: the same mask, count and
+// box as the plain queue fill.
+void TestMagicWand::hardPicturesMatchQueueFill() {
+  QFETCH(QImage, pic);
+  QFETCH(QPoint, seed);
+  QFETCH(int, tol);
+  QFETCH(bool, inverse);
+  CompareWithReference(pic, seed.x(), seed.y(), tol, inverse);
+}
+
+void TestMagicWand::selectionBoxBeyond99999_data() {
+  QTest::addColumn<QSize>("size");
+  QTest::addColumn<QRect>("region");
+  QTest::addColumn<QPoint>("lone");  // a pixel unlike its neighbours
+  QTest::newRow("wide") << QSize(100050, 3) << QRect(100010, 1, 30, 2) << QPoint(100045, 0);
+  QTest::newRow("tall") << QSize(3, 100050) << QRect(0, 100010, 2, 30) << QPoint(2, 100045);
+}
+
+// A region beyond column or row 99,999 of a very wide or tall picture is
+// cropped to its own box, by the wand and by a brush shrinking; a fill that
+// fails there still reports (99999, 99999).
+void TestMagicWand::selectionBoxBeyond99999() {
+  QFETCH(QSize, size);
+  QFETCH(QRect, region);
+  QImage pic = SolidImage(size.width(), size.height());
+  for (int y = region.top(); y <= region.bottom(); ++y)
+    for (int x = region.left(); x <= region.right(); ++x) pic.setPixel(x, y, 0xFF000000);
+  const TFillResult r = RunFill(pic, region.x() + 1, region.y() + 1, 0);
+  QVERIFY(r.Ok);
+  QCOMPARE(r.MinP, region.topLeft());
+  QCOMPARE(r.MaxP, region.bottomRight());
+  QCOMPARE(r.Mask.size(), region.size());
+  QCOMPARE(r.Count, region.width() * region.height());
+
+  QFETCH(QPoint, lone);
+  pic.setPixel(lone, 0xFF123456);
+  const TFillResult failed = RunFill(pic, lone.x(), lone.y(), 0);
+  QVERIFY(!failed.Ok);
+  QCOMPARE(failed.MinP, QPoint(99999, 99999));
+
+  TKvoImage c;
+  c.SetPicture(pic);
+  const int b = c.AddBrush(region.x(), region.y());
+  c.EditBrush(region.x(), region.y(), b, 1, false, false);
+  c.EditBrush(region.right(), region.bottom(), b, 1, false, false);
+  c.ShrinkBrush(b);
+  const Tmeasurement& m = c.Measurements()[static_cast<std::size_t>(b)];
+  QCOMPARE(QPoint(m.x3, m.y3), region.topLeft());
+  QCOMPARE(c.MaskAt(m.y2)->size(), region.size());
+  QCOMPARE(CountSelected(*c.MaskAt(m.y2)), 2);
 }
 
 void TestMagicWand::addWandMeasure() {
@@ -519,7 +618,7 @@ void TestMagicWand::checkWandsBrushFileProblems() {
   QCOMPARE(qAlpha(fitted->pixel(2, 3)), 255);
   QCOMPARE(qAlpha(fitted->pixel(3, 0)), 0);
   QCOMPARE(CountSelected(*c.MaskAt(m[2].y2)), 0);
-  QCOMPARE(*c.MaskAt(m[3].y2), SolidImage(2, 2, 0x8000FF00));
+  QCOMPARE(MaskToArgb(*c.MaskAt(m[3].y2)), SolidImage(2, 2, 0x8000FF00));
   // One message for the load, naming both unreadable files.
   QCOMPARE(prompts.Shown.size(), 1);
   QVERIFY(prompts.Shown[0].contains(c.GetBrushFile(2)));

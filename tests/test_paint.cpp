@@ -4,6 +4,7 @@
 #include "testsupport.h"
 
 #include <QtTest>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -95,6 +96,7 @@ class TestPaint : public QObject {
   void handleIsEightByEight_data();
   void handleIsEightByEight();
   void collidingLabelsShiftAndSelectedGoesLast();
+  void labelPlacementMatchesPlainScan_data();
   void labelPlacementMatchesPlainScan();
   void touchingLabelsStay();
   void transparentLabelsHaveNoBackground();
@@ -110,6 +112,8 @@ class TestPaint : public QObject {
   void arcRunsClockwise();
   void wandMasks_data();
   void wandMasks();
+  void compactMasksPaintLikeTheir32BitForm_data();
+  void compactMasksPaintLikeTheir32BitForm();
   void brushLabelHiddenWhileMouseDown();
   void figureInProgress();
   void hostileFiguresAreSkipped();
@@ -302,33 +306,73 @@ void TestPaint::collidingLabelsShiftAndSelectedGoesLast() {
   QCOMPARE(img.pixel(left, rows[1].first), 0xFFFFFFFFu);
 }
 
+void TestPaint::labelPlacementMatchesPlainScan_data() {
+  QTest::addColumn<int>("layout");
+  QTest::addColumn<int>("count");
+  QTest::newRow("spread, a few very wide") << 0 << 3000;
+  QTest::newRow("one pile of equal labels") << 1 << 4000;
+  QTest::newRow("two piles in one cell") << 2 << 4000;
+  QTest::newRow("crowd of mixed sizes") << 3 << 4000;
+  QTest::newRow("near the 32-bit limits") << 4 << 2000;
+  QTest::newRow("empty and touching rectangles") << 5 << 3000;
+  QTest::newRow("rows of counters") << 6 << 4000;
+}
+
+// Label placement looks only at nearby labels and skips repeated ones; it
+// must still move each label against the first placed label it overlaps,
+// exactly as a scan over all earlier labels does. A paint leaves the label
+// list empty, so the calls below start from scratch.
 void TestPaint::labelPlacementMatchesPlainScan() {
-  // Label placement tests only nearby labels; it must still pick the first
-  // placed label that overlaps, as a scan over all of them does. A paint
-  // leaves the label list empty, so the calls below start from scratch.
+  QFETCH(int, layout);
+  QFETCH(int, count);
   View v(4, 4);
   v.Shot();
-  std::mt19937 rng(5);
+  std::mt19937 rng(static_cast<unsigned>(5 + layout));
   auto pick = [&](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1)); };
   std::vector<TRect> placed;
-  for (int i = 0; i < 3000; ++i) {
-    const int cx = i % 97 == 0 ? pick(500, 3000) : pick(0, 80);  // a few very wide ones
-    const int cy = pick(0, 20);
-    const int x0 = pick(-400, 400), y0 = pick(-400, 400);
+  for (int i = 0; i < count; ++i) {
+    int cx = 0, cy = 0, x0 = 0, y0 = 0;
+    switch (layout) {
+      case 0:
+        cx = i % 97 == 0 ? pick(500, 3000) : pick(0, 80);
+        cy = pick(0, 20);
+        x0 = pick(-400, 400), y0 = pick(-400, 400);
+        break;
+      case 1:
+        cx = 57, cy = 15, x0 = 100, y0 = 200;
+        break;
+      case 2:
+        cx = pick(10, 12), cy = 15, x0 = i % 2 ? 0 : 30, y0 = i % 2 ? 0 : 40;
+        break;
+      case 3:
+        cx = pick(1, 120), cy = pick(1, 40), x0 = pick(0, 150), y0 = pick(0, 100);
+        break;
+      case 4:
+        cx = pick(0, 5000), cy = pick(0, 3000);
+        x0 = pick(0, 1) ? pick(INT_MAX - 6000, INT_MAX) : pick(INT_MIN, INT_MIN + 6000);
+        y0 = pick(0, 1) ? pick(INT_MAX - 6000, INT_MAX) : pick(INT_MIN, INT_MIN + 6000);
+        break;
+      case 5:
+        cx = pick(0, 2) * 8, cy = pick(0, 2) * 8, x0 = pick(0, 20) * 8, y0 = pick(0, 20) * 8;
+        break;
+      default:
+        cx = pick(20, 40), cy = 14, x0 = (i % 60) * 9, y0 = (i / 60) * 5;
+        break;
+    }
     int x = x0, y = y0;
     CheckTextos(x, y, QSize(cx, cy));
     int ey = y0;
-    const TRect r{x0, y0, x0 + cx, y0 + cy};
+    const TRect r{x0, y0, SaturateToInt32(std::int64_t{x0} + cx), SaturateToInt32(std::int64_t{y0} + cy)};
     for (const TRect& e : placed) {
       const int o = Overlapse(e, r);
       if (o == 0) continue;
-      const int d = static_cast<int>(std::nearbyint(1.5 * cy));
-      ey = o == 1 ? y0 - d : y0 + d;
+      const std::int64_t d = static_cast<std::int64_t>(std::nearbyint(1.5 * cy));
+      ey = SaturateToInt32(o == 1 ? y0 - d : y0 + d);
       break;
     }
     QCOMPARE(x, x0);
     QCOMPARE(y, ey);
-    placed.push_back(TRect{x0, ey, x0 + cx, ey + cy});
+    placed.push_back(TRect{x0, ey, r.Right, SaturateToInt32(std::int64_t{ey} + cy)});
   }
 }
 
@@ -627,6 +671,71 @@ void TestPaint::wandMasks() {
   QCOMPARE(img.pixel(30 * k - 1, 30 * k - 1), kRed);
   QCOMPARE(img.pixel(30 * k, 30 * k), kGreen);
   QCOMPARE(img.pixel(20 * k - 1, 20 * k - 1), kGreen);
+}
+
+void TestPaint::compactMasksPaintLikeTheir32BitForm_data() {
+  QTest::addColumn<int>("zoom");
+  QTest::addColumn<QSize>("size");
+  for (int zoom : {100, 37, 150, 200, 333})
+    QTest::newRow(QByteArray::number(zoom).constData()) << zoom << QSize(203, 151);
+  QTest::newRow("100, drawn in bands") << 100 << QSize(1301, 1003);
+}
+
+// Masks are kept in 1 bit per pixel and coloured only where drawn: on and off
+// screen, whole or in exposed parts, the pixels must be those of drawing the
+// 32-bit masks.
+void TestPaint::compactMasksPaintLikeTheir32BitForm() {
+  QFETCH(int, zoom);
+  QFETCH(QSize, size);
+  const int w = size.width(), h = size.height();
+  QImage pic(w, h, QImage::Format_ARGB32);
+  std::mt19937 rng(static_cast<unsigned>(zoom));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) pic.setPixel(x, y, qRgb((x / 9) * 17 % 256, (y / 7) * 29 % 256, (x + y) % 64));
+  View v(1, 1);
+  v.c.SetPicture(pic);
+  v.SetZoom(zoom);
+  v.c.SetShowValues(true);
+  // A cropped wand, an inverse wand, a brush with dabs and a mask of random
+  // pixels in two values, in translucent colours.
+  Tmeasurement a;
+  a.kind = mkMagicWand;
+  a.x1 = 50, a.y1 = 40, a.x2 = 40, a.color = 0x30A0F0, a.linewidth = 140;
+  QVERIFY(v.c.AddWandMeasure(a, false, true));
+  Tmeasurement b = a;
+  b.x1 = 150, b.y1 = 100, b.color = 0xFF4010, b.linewidth = 77;
+  QVERIFY(v.c.AddWandMeasure(b, true, true));
+  v.c.SetWandColor(0x00FF00);
+  v.c.SetOpacity(201);
+  const int brush = v.c.AddBrush(10, 10);
+  for (int i = 0; i < 12; ++i)
+    v.c.EditBrush(static_cast<int>(rng() % w), static_cast<int>(rng() % h), brush, 5 + i * 3, i % 4 == 3, false);
+  QImage noise = SolidImage(61, 47, 0);
+  for (int y = 0; y < noise.height(); ++y)
+    for (int x = 0; x < noise.width(); ++x)
+      if (rng() % 3 == 0) noise.setPixel(x, y, 0x90FF00FF);
+  Tmeasurement n;
+  n.kind = mkBrush;
+  n.x1 = 100, n.y1 = 20, n.x3 = 90, n.y3 = 13, n.options = 0, n.color = 0xFF00FF, n.linewidth = 0x90;
+  n.y2 = v.c.AddMask(CompactMask(noise));
+  v.c.AddMeasurement(n);
+  for (const Tmeasurement& m : v.c.Measurements())
+    QCOMPARE(v.c.MaskAt(m.y2)->format(), QImage::Format_MonoLSB);
+
+  auto exposed = [&](const QRect& part) {
+    QImage img(v.c.size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(0);
+    v.c.render(&img, part.topLeft(), QRegion(part));
+    return img;
+  };
+  const QRect parts[] = {QRect(QPoint(0, 0), v.c.size()), QRect(13, 7, 40, 33), QRect(v.c.width() / 2, 1, 29, 80)};
+  const QImage screen = v.Shot();
+  std::vector<QImage> pieces;
+  for (const QRect& part : parts) pieces.push_back(exposed(part));
+
+  for (const Tmeasurement& m : v.c.Measurements()) *v.c.MaskAt(m.y2) = MaskToArgb(*v.c.MaskAt(m.y2));
+  QCOMPARE(screen, v.Shot());
+  for (std::size_t i = 0; i < pieces.size(); ++i) QCOMPARE(pieces[i], exposed(parts[i]));
 }
 
 void TestPaint::brushLabelHiddenWhileMouseDown() {

@@ -316,6 +316,11 @@ void TestPaintCache::changesRebuildTheCache_data() {
   });
   row("transparent labels", [](Scene&) { ImagePrefs.Transparency = true; });
   row("another brush's mask", [](Scene& s) { s.c.EditBrush(130, 50, kBrush, 20, false, true); });
+  // A mask's colour can change without its record (the colour table of a
+  // compact mask).
+  row("another wand's mask recoloured", [](Scene& s) {
+    ChangeColor(*s.c.MaskAt(s.c.Measurements()[kWand].y2), qRgba(0, 0, 255, 200));
+  });
   row("another picture", [](Scene& s) { s.c.SetPicture(Gradient(160, 120, 90)); });
   row("mouse button released", [](Scene& s) { s.c.SetImouseDown(false); });
 }

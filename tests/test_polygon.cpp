@@ -71,6 +71,7 @@ class TestPolygon : public QObject {
   void areaMatchesReference_data();
   void areaMatchesReference();
   void areaMatchesReferenceOnRandomShapes();
+  void areaMatchesReferenceOnCrossingFreeForms();
   void scratchBitmap();
   void oversizedBoxGivesNoArea();
   void polMeasure_data();
@@ -116,6 +117,27 @@ void TestPolygon::areaMatchesReferenceOnRandomShapes() {
     const int area = Area(p), reference = ReferenceArea(p);
     QVERIFY2(area == reference, qPrintable(QStringLiteral("%1 vs %2 for %3").arg(area).arg(reference).arg(
                                     SetDataFromPoints(p))));
+  }
+}
+
+// Free forms as a hand or a file leaves them: long walks that cross
+// themselves everywhere, in short and long steps, some far from the origin.
+void TestPolygon::areaMatchesReferenceOnCrossingFreeForms() {
+  std::mt19937 rng(777);
+  for (int i = 0; i < 120; ++i) {
+    const int n = 3 + static_cast<int>(rng() % 1500);
+    const int step = 1 + static_cast<int>(rng() % (i % 3 == 0 ? 4 : 120));
+    const int box = 20 + static_cast<int>(rng() % 700);
+    const QPoint origin = i % 5 == 0 ? QPoint(40000, -30000) : QPoint(0, 0);
+    dparray p;
+    int x = box / 2, y = box / 2;
+    for (int k = 0; k < n; ++k) {
+      x = std::clamp(x + static_cast<int>(rng() % (2 * step + 1)) - step, 0, box);
+      y = std::clamp(y + static_cast<int>(rng() % (2 * step + 1)) - step, 0, box);
+      p.emplace_back(origin + QPoint(x, y));
+    }
+    const int area = Area(p), reference = ReferenceArea(p);
+    QVERIFY2(area == reference, qPrintable(QStringLiteral("walk %1: %2 vs %3").arg(i).arg(area).arg(reference)));
   }
 }
 
