@@ -67,7 +67,8 @@ BENCHMARK(BM_BrushStroke)->Unit(benchmark::kMillisecond);
 // The control as a document window shows it: an inverse wand, a cropped wand
 // and a brush on the 48-megapixel photo-like picture, at a zoom (range(0)),
 // with a 1920 x 1080 part exposed; range(1) 1 renders the whole picture off
-// screen instead.
+// screen instead. range(2) 1 holds the masks in their 32-bit form, as a
+// reference for the compact ones.
 void BM_PaintMasks(benchmark::State& state) {
   const int zoom = static_cast<int>(state.range(0));
   TKvoImage c;
@@ -84,6 +85,9 @@ void BM_PaintMasks(benchmark::State& state) {
   c.AddWandMeasure(m, false, true);
   const int b = c.AddBrush(100, 100);
   for (int i = 0; i < 40; ++i) c.EditBrush(500 + i * 150, 800 + i * 90, b, 200, false, false);
+  if (state.range(2))
+    for (int i = 0; i < c.MaskCount(); ++i)
+      if (QImage* mask = c.MaskAt(i)) *mask = MaskToArgb(*mask);
   QImage target(1920, 1080, QImage::Format_ARGB32_Premultiplied);
   QImage screen;
   const QRect exposed(c.width() / 4, c.height() / 4, 1920, 1080);
@@ -97,10 +101,14 @@ void BM_PaintMasks(benchmark::State& state) {
     }
   }
 }
+// Painting may use helper threads: real time, with the CPU time of the whole
+// process beside it.
 BENCHMARK(BM_PaintMasks)
-    ->ArgsProduct({{100, 25, 150}, {0}})
-    ->Args({100, 1})
-    ->ArgNames({"zoom", "whole"})
+    ->ArgsProduct({{25, 37, 50, 100, 150, 200, 333}, {0}, {0, 1}})
+    ->ArgsProduct({{25, 50, 100}, {1}, {0, 1}})
+    ->ArgNames({"zoom", "whole", "argb"})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 void Register() {

@@ -1,17 +1,9 @@
 #include "selmask.h"
 
-#include <QPaintEngine>
-#include <QPainter>
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <optional>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 static_assert(std::endian::native == std::endian::little,
               "1-bit rows are read as little-endian words, least significant bit first");
@@ -105,72 +97,6 @@ void ForSelectedRuns(const QImage& Mask, int Y, int From, int To, F&& Run) {
     Run(x, e - 1, p[x]);
     x = e;
   }
-}
-
-// Pixels [From, End) of a 1-bit row as Colour[bit] into Dest[From, End).
-void ExpandBits(const std::uint32_t* B, int From, int End, QRgb* Dest, const QRgb Colour[2]) {
-  int x = From;
-  for (; x < End && (x & 31) != 0; ++x) Dest[x] = Colour[(B[x >> 5] >> (x & 31)) & 1];
-#ifdef __SSE2__
-  const __m128i c0 = _mm_set1_epi32(static_cast<int>(Colour[0]));
-  const __m128i c1 = _mm_set1_epi32(static_cast<int>(Colour[1]));
-  const __m128i lanes = _mm_set_epi32(8, 4, 2, 1);
-#endif
-  for (; x + 32 <= End; x += 32) {
-    const std::uint32_t w = B[x >> 5];
-    if (w == 0 || w == ~std::uint32_t{0}) {
-      std::fill(Dest + x, Dest + x + 32, Colour[w != 0]);
-      continue;
-    }
-#ifdef __SSE2__
-    for (int k = 0; k < 32; k += 4) {
-      const __m128i v = _mm_set1_epi32(static_cast<int>((w >> k) & 0xF));
-      const __m128i on = _mm_cmpeq_epi32(_mm_and_si128(v, lanes), lanes);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest + x + k),
-                       _mm_or_si128(_mm_and_si128(on, c1), _mm_andnot_si128(on, c0)));
-    }
-#else
-    for (int k = 0; k < 32; ++k) Dest[x + k] = Colour[(w >> k) & 1];
-#endif
-  }
-  for (; x < End; ++x) Dest[x] = Colour[(B[x >> 5] >> (x & 31)) & 1];
-}
-
-// Where the painter can draw, in its logical coordinates (whole pixels).
-QRect PaintableRect(const QPainter& Canvas) {
-  const QTransform toLogical = Canvas.deviceTransform().inverted();
-  QRect device;
-  if (const QPaintEngine* e = Canvas.paintEngine(); e && !e->systemClip().isEmpty())
-    device = e->systemClip().boundingRect();  // the exposed part of a widget
-  else if (const QPaintDevice* d = Canvas.device())
-    device = QRect(0, 0, d->width(), d->height());
-  QRectF r = toLogical.mapRect(QRectF(device));
-  if (Canvas.hasClipping()) r &= Canvas.clipBoundingRect();
-  return r.toAlignedRect();
-}
-
-// Room for Pixels 32-bit pixels, of which a paint is about to write the bytes
-// from From to To. Kept from one paint to the next (painting runs on one
-// thread), so that its pages are mapped once; given back and taken anew when
-// the bytes written since span more than kScratchBudget, so that scrolling
-// over a large mask never keeps more than about that much of it in memory.
-constexpr std::size_t kScratchBudget = std::size_t{128} << 20;
-QRgb* MaskScratch(std::size_t Pixels, std::size_t From, std::size_t To) {
-  static std::unique_ptr<QRgb, decltype(&std::free)> scratch(nullptr, &std::free);
-  static std::size_t size = 0, lo = 0, hi = 0;
-  const bool fits = Pixels <= size && std::max(hi, To) - std::min(lo, From) <= kScratchBudget;
-  if (fits) {
-    lo = std::min(lo, From);
-    hi = std::max(hi, To);
-    return scratch.get();
-  }
-  scratch.reset();
-  size = 0;
-  scratch.reset(static_cast<QRgb*>(std::malloc(Pixels * sizeof(QRgb))));
-  if (scratch) size = Pixels;
-  lo = From;
-  hi = To;
-  return scratch.get();
 }
 
 // Gets Mask ready for runs of Value: afterwards a run of Value is a run of
@@ -360,72 +286,4 @@ void CopySelected(const QImage& Source, QImage& Dest, long long X0, long long Y0
                       }
                       writer->Run(static_cast<int>(y + Y0), static_cast<int>(a + X0), static_cast<int>(b + X0));
                     });
-}
-
-void DrawMask(QPainter& Canvas, const QImage& Mask, const QRectF& Area, bool Unscaled) {
-  if (Mask.isNull()) return;
-  const QTransform t = Canvas.deviceTransform();
-  const bool wholePixels = t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) &&
-                           t.dy() == std::floor(t.dy()) && Area.x() == std::floor(Area.x()) &&
-                           Area.y() == std::floor(Area.y());
-  if (IsMono(Mask) && !Unscaled && Area.width() > 0 && Area.height() > 0) {
-    // Stretched: the painter picks the pixel under each screen pixel itself.
-    // Where it picks fewer pixels than it covers (zoomed in) and they are not
-    // too many, their 32-bit colours go into a scratch of the mask's size,
-    // which is then drawn exactly as the 32-bit mask would be; else the
-    // painter reads the 1-bit mask through its colour table (slower).
-    const QRectF seen = QRectF(PaintableRect(Canvas)) & Area;
-    if (seen.isEmpty()) return;
-    const double sx = Mask.width() / Area.width(), sy = Mask.height() / Area.height();
-    const QRect texels =
-        QRect(QPoint(static_cast<int>(std::floor((seen.left() - Area.left()) * sx)) - 2,
-                     static_cast<int>(std::floor((seen.top() - Area.top()) * sy)) - 2),
-              QPoint(static_cast<int>(std::ceil((seen.right() - Area.left()) * sx)) + 2,
-                     static_cast<int>(std::ceil((seen.bottom() - Area.top()) * sy)) + 2)) &
-        Mask.rect();
-    const double covered = seen.width() * seen.height();
-    const std::size_t w = static_cast<std::size_t>(Mask.width());
-    const std::size_t from = (static_cast<std::size_t>(texels.top()) * w + static_cast<std::size_t>(texels.left())) * 4;
-    const std::size_t to = (static_cast<std::size_t>(texels.bottom()) * w + static_cast<std::size_t>(texels.right()) + 1) * 4;
-    if (!texels.isEmpty() && static_cast<double>(texels.width()) * texels.height() <= covered &&
-        to - from <= kScratchBudget) {
-      if (QRgb* scratch = MaskScratch(w * static_cast<std::size_t>(Mask.height()), from, to)) {
-        const QImage view(reinterpret_cast<uchar*>(scratch), Mask.width(), Mask.height(),
-                          static_cast<qsizetype>(Mask.width()) * 4, QImage::Format_ARGB32);
-        const QRgb colour[2] = {Mask.color(0), Mask.color(1)};
-        const int end = texels.right() + 1;
-        for (int y = texels.top(); y <= texels.bottom(); ++y)
-          ExpandBits(Bits(Mask, y), texels.left(), end, scratch + static_cast<std::size_t>(y) * Mask.width(), colour);
-        Canvas.drawImage(Area, view);
-        return;
-      }
-    }
-  }
-  if (!IsMono(Mask) || !Unscaled || !wholePixels) {
-    // The painter reads the colour table itself (the same pixels as the
-    // 32-bit form); only the part it draws is looked at.
-    if (Unscaled)
-      Canvas.drawImage(Area.topLeft(), Mask);
-    else
-      Canvas.drawImage(Area, Mask);
-    return;
-  }
-  // Pixel for pixel: colour only the part the painter can reach, premultiplied
-  // (blended exactly as the straight-alpha pixels would be).
-  const QPoint at = Area.topLeft().toPoint();
-  const QRect part = PaintableRect(Canvas).translated(-at) & Mask.rect();
-  if (part.isEmpty()) return;
-  // In bands of about a megapixel, so that a whole large mask drawn off
-  // screen needs little room beyond the target.
-  const int bandRows = std::clamp((1 << 20) / part.width(), 1, part.height());
-  QImage tile(part.width(), bandRows, QImage::Format_ARGB32_Premultiplied);
-  if (tile.isNull()) return;
-  const QRgb colour[2] = {qPremultiply(Mask.color(0)), qPremultiply(Mask.color(1))};
-  const int end = part.right() + 1;
-  for (int top = part.top(); top <= part.bottom(); top += bandRows) {
-    const int rows = std::min(bandRows, part.bottom() + 1 - top);
-    for (int y = 0; y < rows; ++y)
-      ExpandBits(Bits(Mask, top + y), part.x(), end, reinterpret_cast<QRgb*>(tile.scanLine(y)) - part.x(), colour);
-    Canvas.drawImage(at + QPoint(part.x(), top), tile, QRect(0, 0, part.width(), rows));
-  }
 }

@@ -54,7 +54,7 @@ class TMaskRunWriter {
 };
 // Draws Mask blended (never opaque, no smoothing) with its top-left corner at
 // Area's, pixel for pixel when Unscaled, else stretched into Area. The same
-// pixels as drawing the 32-bit mask: at its own size or zoomed in, only the
-// part that the painter can touch is turned into colour; zoomed out, the
-// painter reads the 1-bit mask itself.
+// pixels as drawing the 32-bit mask: a 1-bit mask is blended straight into a
+// 32-bit premultiplied or opaque target, only where the painter may draw,
+// each pixel taking the mask pixel the painter would pick (maskpaint.cpp).
 void DrawMask(QPainter& Canvas, const QImage& Mask, const QRectF& Area, bool Unscaled);
