@@ -6,6 +6,7 @@
 #include "messages.h"
 #include "prompts.h"
 #include "settings.h"
+#include "swatch.h"
 #include "ui_app_imageform.h"
 
 #include <QCloseEvent>
@@ -233,12 +234,6 @@ void TImageForm::setDefaults(bool SetBars) {
     ui->opacityw->setValue(ImagePrefs.Opacity);
     ui->opacityb->setValue(ImagePrefs.Opacity);
   }
-}
-
-void TImageForm::SetSwatch(QWidget* Swatch, TColor Color) {
-  Swatch->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: %2; border: 1px solid white; }")
-                            .arg(Swatch->objectName(), ToQColor(Color).name()));
-  Swatch->setProperty("color", QVariant::fromValue(static_cast<uint>(Color)));
 }
 
 void TImageForm::loadText() {

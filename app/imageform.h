@@ -282,7 +282,6 @@ class TImageForm : public QMainWindow, private TMouseToolHost {
   void FormClose(QCloseEvent* Event);
   void FormResize();
   void PlaceCentred();
-  void SetSwatch(QWidget* Swatch, TColor Color);
   // A command for Action; it runs only while the rule that SetCommandAllowed
   // registered (or Allowed, when given) allows it. Without a rule it always may.
   void BindCommand(QAction* Action, std::function<void()> Handler, std::function<bool()> Allowed = {});
@@ -364,9 +363,6 @@ class TImageForm : public QMainWindow, private TMouseToolHost {
   void InitConvFactor();  // imageform_convert.cpp
   // The selected list items, in list order.
   QList<int> SelectedMLItems() const;
-  // After an edit: saves the measurements file at once when autosave is on
-  // and the image has a file name.
-  void MeasureAutoSave();
   // The popup menu's items.
   QAction* EditMMnu = nullptr;
   QAction* ShowMeasurementMnu = nullptr;

@@ -64,7 +64,7 @@ void TImageForm::ConvFactorMnuClick() {
   }
   if (defaultChanged) LoadSaveSettings(false);
   if (imageChanged) {
-    MeasureAutoSave();
+    FImage->AutoSave();
     refreshML();
     ui->infoMemo->clear();
     FImage->update();

@@ -10,6 +10,7 @@
 #include "measurementlistmodel.h"
 #include "messages.h"
 #include "toolpictures.h"
+#include "swatch.h"
 #include "ui_app_imageform.h"
 
 #include <QClipboard>

@@ -72,10 +72,6 @@ QList<int> TImageForm::SelectedMLItems() const {
   return rows;
 }
 
-void TImageForm::MeasureAutoSave() {
-  if (FImage && ImagePrefs.AutoSave && !FImage->FileName().isEmpty()) FImage->SaveMeasurements(true);
-}
-
 // ---- popup menu ---------------------------------------------------------------------------
 
 void TImageForm::POPMPopup() {
@@ -115,7 +111,7 @@ bool CloseShape(TKvoImage* Image, int Index, int Kind) {
 void TImageForm::polclosemnuClick() {
   if (!FImage || SelectedMLItems().size() != 1) return;
   if (!CloseShape(FImage, MLItemIndex(), mkPolygon)) return;
-  MeasureAutoSave();
+  FImage->AutoSave();
   FImage->update();
   refreshML();
 }
@@ -123,7 +119,7 @@ void TImageForm::polclosemnuClick() {
 void TImageForm::FFclosemnuClick() {
   if (!FImage || SelectedMLItems().size() != 1) return;
   if (!CloseShape(FImage, MLItemIndex(), mkFreeForm)) return;
-  MeasureAutoSave();
+  FImage->AutoSave();
   FImage->update();
   refreshML();
 }
@@ -139,7 +135,7 @@ void TImageForm::invertArcMnuClick() {
   FImage->SetUndo();
   ui->infoMemo->clear();
   FImage->SetMeasurement(m, index);
-  MeasureAutoSave();
+  FImage->AutoSave();
   FImage->update();
   refreshML();
 }
@@ -156,7 +152,7 @@ void TImageForm::deleteMnuClick() {
   FImage->SetUndo();
   // From the highest index down, so the lower ones stay valid.
   for (auto it = rows.crbegin(); it != rows.crend(); ++it) FImage->DeleteMeasurement(*it);
-  MeasureAutoSave();
+  FImage->AutoSave();
   FImage->update();
   refreshML();
 }
@@ -175,7 +171,7 @@ void TImageForm::ShowMeasurementMnuClick() {
     changed = true;
   }
   if (!changed) return;
-  MeasureAutoSave();
+  FImage->AutoSave();
   FImage->update();
   refreshML();
   SetMLItemIndex(single);
@@ -231,7 +227,7 @@ void TImageForm::EditMeasurement() {
     FImage->SetUndo();
     for (const auto& [r, m] : changed) FImage->SetMeasurement(m, r);
   }
-  MeasureAutoSave();
+  FImage->AutoSave();
   FImage->update();
   refreshML();
   SetMLItemIndex(single);
@@ -245,7 +241,7 @@ void TImageForm::ClearMnuClick() {
   // Also drops the undo state: an older snapshot can never come back over
   // the emptied list.
   FImage->ClearMeasurements(true);
-  MeasureAutoSave();
+  FImage->AutoSave();
   refreshML();
 }
 
@@ -258,7 +254,7 @@ void TImageForm::UndoRedoMnuClick() {
   FImage->SetSelection(-1);
   FImage->update();
   refreshML();
-  MeasureAutoSave();
+  FImage->AutoSave();
 }
 
 // ---- Measurements menu ------------------------------------------------------------------------

@@ -40,9 +40,6 @@ void SquareEllipse(const QPoint& P1, QPoint& P2) {
 
 }  // namespace
 
-void AutoSaveMeasurements(TKvoCustomImage& Image) {
-  if (ImagePrefs.AutoSave && !Image.FileName().isEmpty()) Image.SaveMeasurements(true);
-}
 
 QString StatusBarText(int X, int Y, int Tool, int Drawing, long double Conversion, int SelType) {
   QString s;
@@ -202,7 +199,7 @@ void TMouseTools::PressFinish(TMeasurementStatus& S, QPoint End) {
   FImage.SetUndo();
   FImage.AddMeasurement(m);
   FHost.ClearInfo();
-  AutoSaveMeasurements(FImage);
+  FImage.AutoSave();
   FHost.RefreshList();
 }
 
@@ -309,7 +306,7 @@ void TMouseTools::MouseUp(Qt::MouseButton, Qt::KeyboardModifiers Shift, QPoint P
     const int item = FHost.ListItemIndex();
     FHost.RefreshList();
     FHost.SetListItemIndex(item);
-    AutoSaveMeasurements(FImage);
+    FImage.AutoSave();
     FHost.ShowInfo(FHost.ListItemIndex());
     return;
   }
@@ -424,7 +421,7 @@ void TMouseTools::ReleaseWand(TMeasurementStatus& S, int X, int Y) {
     return;
   }
   FHost.ClearInfo();
-  AutoSaveMeasurements(FImage);
+  FImage.AutoSave();
   FImage.SetSelection(FImage.NMeasurements() - 1);
   FHost.RefreshList();
   FImage.update();
@@ -435,7 +432,7 @@ void TMouseTools::ReleaseFinish(TMeasurementStatus& S, const Tmeasurement& M, bo
   FImage.AddMeasurement(M);
   FHost.ClearInfo();
   FImage.SaveMStatus(S);
-  AutoSaveMeasurements(FImage);
+  FImage.AutoSave();
   // A new counter is selected after the list is rebuilt, so the list does
   // not scroll to it.
   if (Counter) FHost.RefreshList();
@@ -464,7 +461,7 @@ void TMouseTools::DblClick() {
   FImage.AddMeasurement(m);
   FHost.ClearInfo();
   FImage.SaveMStatus(s);
-  AutoSaveMeasurements(FImage);
+  FImage.AutoSave();
   FHost.RefreshList();
   FImage.update();
 }

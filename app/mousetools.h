@@ -38,10 +38,6 @@ class TMouseToolHost {
   virtual bool OpenPopup(const QPoint& GlobalPos) = 0;
 };
 
-// The autosave step after an edit: the measurements file is written at once
-// when autosave is on and the picture has a file name.
-void AutoSaveMeasurements(TKvoCustomImage& Image);
-
 // The status line for image point (X, Y): the position (scaled by the
 // conversion factor unless it is exactly 1) and the active tool's hint.
 QString StatusBarText(int X, int Y, int Tool, int Drawing, long double Conversion, int SelType);

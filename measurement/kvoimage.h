@@ -162,6 +162,10 @@ class TKvoCustomImage : public QWidget {
   // ShowProgress shows the please-wait window and writes the brush files.
   bool LoadSaveMeasurements(bool Load, bool ShowProgress);
   bool SaveMeasurements(bool ShowProgress);
+  // The autosave step after an edit: the measurements file is written at
+  // once when autosave is on and the picture has a file name (the result is
+  // not examined).
+  void AutoSave();
   // Reads the picture, then its measurements file unless Shift is held. False
   // when the picture can't be read; nothing has changed then and FileError()
   // holds the reason. True with FileError() set when only the measurements

@@ -121,6 +121,10 @@ void TKvoCustomImage::SetFileSavedAsHook(std::function<void(const QString&)> Hoo
 
 void TKvoCustomImage::AllowLargePictures() { QImageReader::setAllocationLimit(kPictureAllocationLimitMiB); }
 
+void TKvoCustomImage::AutoSave() {
+  if (ImagePrefs.AutoSave && !FFileName.isEmpty()) SaveMeasurements(true);
+}
+
 bool TKvoCustomImage::SaveMeasurements(bool ShowProgress) { return LoadSaveMeasurements(false, ShowProgress); }
 
 bool TKvoCustomImage::LoadSaveMeasurements(bool Load, bool ShowProgress) {

@@ -126,7 +126,7 @@ void TKvoCustomImage::DeleteMPoint(int Index, int Pos, const dparray& Points) {
 // step and an immediate repaint.
 void TKvoCustomImage::AfterVertexEdit(int Index) {
   GetPolMeasure(FMeasurements[static_cast<std::size_t>(Index)], false);
-  if (ImagePrefs.AutoSave && !FFileName.isEmpty()) SaveMeasurements(true);
+  AutoSave();
   repaint();
 }
 
