@@ -365,6 +365,9 @@ bool LoadSaveSettings(bool Load) {
 }
 
 void AddFileOpened(const QString& FileName) {
+  // The settings file keeps one name per line: a name with a line break in
+  // it would write lines of its own into the file, so it is not remembered.
+  if (FileName.contains(u'\n') || FileName.contains(u'\r')) return;
   const qsizetype i = FHis.indexOf(FileName);
   if (i == 0) return;
   if (i > 0) FHis.removeAt(i);

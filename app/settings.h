@@ -39,7 +39,7 @@ QString SettingsWriteError();
 QString SettingsFilePath();
 
 // Puts FileName at the top of FHis (moving it there when listed) and trims
-// the list to five entries.
+// the list to five entries. A name holding a line break is not remembered.
 void AddFileOpened(const QString& FileName);
 // Removes the first entry equal to FileName.
 void RemoveFileOpened(const QString& FileName);
