@@ -3,9 +3,11 @@
 set -euo pipefail
 # qt6-base-private-dev and poppler-utils serve the page-setup and printing
 # tests; clang and its runtime libraries (libFuzzer, sanitizers) build the
-# fuzz targets.
+# fuzz targets; the end-to-end scripts (python3) run the program on a virtual
+# display (xvfb, xauth), drive it (xdotool) and take screenshots (imagemagick).
 pkgs=(build-essential cmake ninja-build qt6-base-dev qt6-image-formats-plugins
-      libgl-dev libbenchmark-dev qt6-base-private-dev poppler-utils clang libclang-rt-14-dev)
+      libgl-dev libbenchmark-dev qt6-base-private-dev poppler-utils clang libclang-rt-14-dev
+      python3 xvfb xauth xdotool imagemagick)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
