@@ -64,6 +64,8 @@ def wait_for(what, probe, timeout=None):
         if value:
             return value
         if time.monotonic() > deadline:
+            if deadline == _deadline[0]:
+                raise Failure(f"the script ran out of its {LIMIT} s waiting for {what}")
             raise Failure(f"timed out after {timeout:.0f} s waiting for {what}")
         time.sleep(POLL)
 
@@ -349,6 +351,10 @@ class Session:
         except Exception:  # a broken helper or tool counts as a failure too
             traceback.print_exc()
         finally:
+            if failed:
+                names = run(["xdotool", "search", "--onlyvisible", "--name", "", "getwindowname",
+                             "%@"], check_rc=False).stdout.decode().split("\n")
+                log(f"windows on screen: {[n for n in names if n]}")
             save_screenshot(os.path.join(self.dir, "screen-at-end.png"))
             for p in self.programs:
                 p.stop()
@@ -382,32 +388,35 @@ class Window:
         self.locate()
 
     def locate(self):
+        """Finds the window and, once it is painted, its tool bar."""
         self.x, self.y, self.width, self.height = geometry(self.id)
-        column = screenshot(self.x + 3, self.y, 1, self.height)
-        top = column.find(TOOLBAR)
-        check(top, "the tool bar is not on screen")
+        top = wait_for("the window's tool bar on screen", lambda: screenshot(
+            self.x + 3, self.y, 1, self.height).find(TOOLBAR))
         self.toolbar_top = top[1]
         self.menu_y = (self.y + self.toolbar_top) // 2
 
-    def find_picture(self):
-        """Screen position of the picture's pixel (0, 0), or None; checks that
-        the picture is shown whole, at zoom 100."""
-        shot = screenshot(self.x, self.y, self.width, self.height)
-        first, last = shot.find(FRAME), shot.find(FRAME, last=True)
-        if not first:
-            return None
-        w, h = self.picture_size
-        size = (last[0] - first[0] + 1, last[1] - first[1] + 1)
-        check(size == (w, h), f"the picture is shown {size[0]} x {size[1]} pixels on screen, "
-                              f"not {w} x {h} (zoom 100)")
-        return first
-
     def wait_picture(self, moved_from=None):
-        """Waits until the picture is on screen (somewhere else than
-        moved_from, when given) and keeps its position."""
-        self.origin = wait_for("the picture on screen" + (" to move" if moved_from else ""),
-                               lambda: (lambda p: p if p and p != moved_from else None)(
-                                   self.find_picture()))
+        """Waits until the whole picture is on screen at zoom 100 (somewhere
+        else than moved_from, when given) and keeps its position: the
+        bounding box of the frame's colour must have the picture's size."""
+        w, h = self.picture_size
+        seen = ["nothing"]
+
+        def found():
+            shot = screenshot(self.x, self.y, self.width, self.height)
+            first, last = shot.find(FRAME), shot.find(FRAME, last=True)
+            if not first:
+                return None
+            size = (last[0] - first[0] + 1, last[1] - first[1] + 1)
+            seen[0] = f"{size[0]} x {size[1]} pixels at {first}"
+            return first if size == (w, h) and first != moved_from else None
+
+        try:
+            self.origin = wait_for("the picture on screen", found)
+        except Failure:
+            raise Failure(f"the {w} x {h} picture is not shown at zoom 100"
+                          f"{' in a new place' if moved_from else ''}: the screen shows "
+                          f"its frame {seen[0]}") from None
         return self.origin
 
     def at(self, px, py):
@@ -419,6 +428,7 @@ class Window:
         hands it back when a dialog closes: a click on the empty grey beside
         the picture does, as it would for a user."""
         if focused_window() != self.id:
+            check(not visible_windows(MESSAGE_TITLE), "a message box is open unexpectedly")
             click(self.x + self.width - 15, self.y + self.height // 2)
         wait_focus(self.id)
 
