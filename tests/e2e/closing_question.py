@@ -9,14 +9,14 @@ Usage: closing_question.py PROGRAM OUTPUT-FOLDER (under xvfb-run).
 import os
 import sys
 
-from kvo_e2e import (Session, Window, answer_file_dialog, answer_message, check, click, log,
-                     records, wait_window, write_png)
+from kvo_e2e import (FRAME, Session, Window, answer_file_dialog, answer_message, check, click,
+                     log, records, wait_window, write_png)
 
 W, H = 200, 150
 
 
 def picture_pixel(x, y):
-    return (255, 0, 255) if x in (0, W - 1) or y in (0, H - 1) else (200, 220, 240)
+    return FRAME if x in (0, W - 1) or y in (0, H - 1) else (200, 220, 240)
 
 
 def open_and_draw_line(s, name, picture, line):

@@ -170,7 +170,8 @@ def wait_window_gone(title, timeout=None):
 
 
 def geometry(window):
-    values = dict(line.split("=", 1) for line in xdo("getwindowgeometry", "--shell", window).split())
+    shell = xdo("getwindowgeometry", "--shell", window)
+    values = dict(line.split("=", 1) for line in shell.split())
     return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
 
 
@@ -302,7 +303,8 @@ class Session:
         self.dir = os.path.abspath(sys.argv[2])
         shutil.rmtree(self.dir, ignore_errors=True)
         self.work = os.path.join(self.dir, "work")
-        folders = {k: os.path.join(self.dir, k) for k in ("config", "tmp", "cache", "data", "runtime")}
+        folders = {k: os.path.join(self.dir, k)
+                   for k in ("config", "tmp", "cache", "data", "runtime")}
         for d in [self.work, *folders.values()]:
             os.makedirs(d, mode=0o700)
         self.programs = []
@@ -496,7 +498,8 @@ def points(data):
 
 
 def csv_rows(path):
-    """The lines of an export after its column header, and its preamble."""
+    """An export's five preamble lines (file, factor, date, blank, column
+    header) and its rows."""
     with open(path, encoding="utf-8") as f:
         lines = f.read().split("\n")
     check(lines[-1] == "", f"{path} does not end with a line feed")

@@ -13,7 +13,7 @@ import math
 import os
 import sys
 
-from kvo_e2e import (Session, Window, answer_file_dialog, answer_message, check, click,
+from kvo_e2e import (FRAME, Session, Window, answer_file_dialog, answer_message, check, click,
                      csv_rows, double_click, log, move, points, press, records, release,
                      wait_file, wait_window, write_png)
 
@@ -24,7 +24,7 @@ SQUARE = (200, 150, 60, 40)  # x, y, width, height of the blue square the wand t
 
 def picture_pixel(x, y):
     if x in (0, W - 1) or y in (0, H - 1):
-        return (255, 0, 255)
+        return FRAME
     sx, sy, sw, sh = SQUARE
     if sx <= x < sx + sw and sy <= y < sy + sh:
         return (0, 0, 255)
@@ -121,7 +121,8 @@ def check_records(kmr):
     def xy(r, n):
         return (field(r, f"x{n}"), field(r, f"y{n}"))
 
-    check([xy(line, 1), xy(line, 2)] == LINE, f"line points {xy(line, 1)} {xy(line, 2)}, not {LINE}")
+    check([xy(line, 1), xy(line, 2)] == LINE,
+          f"line points {xy(line, 1)} {xy(line, 2)}, not {LINE}")
     check([xy(angle, n) for n in (1, 2, 3)] == ANGLE,
           f"angle points {[xy(angle, n) for n in (1, 2, 3)]}, not {ANGLE}")
     check(points(polygon["data"]) == POLYGON and polygon["options"] == "1",
