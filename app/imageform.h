@@ -13,6 +13,7 @@
 #include <QSet>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QImage;
@@ -289,6 +290,10 @@ class TImageForm : public QMainWindow, private TMouseToolHost {
   // states are set.
   void SetMenuOpening(QMenu* Menu, std::function<void()> Handler);
   void RefreshMenu(QMenu* Menu);
+  // Whether the list differs from its file, for the rules of Save and
+  // Reload: one refresh of the menus compares it once; a command about to
+  // run compares afresh.
+  bool NotSavedForRules();
 
   // ---- mouse handlers --------------------------------------------------------------
   // Mouse events of the control, routed here and on to FMouse
@@ -352,7 +357,8 @@ class TImageForm : public QMainWindow, private TMouseToolHost {
   // reason shown, when the picture can't be read.
   bool ReadPicture(const QString& FileName, bool Replace);
   // Puts Picture (the clipboard's) into the control; false, nothing
-  // changed, for a null picture (the clipboard held none).
+  // changed, for a null picture (the clipboard held none) or one that can't
+  // be converted to the control's format.
   bool PasteAImage(const QImage& Picture);
   // A line or polygon begun, a node being dragged or a brush being painted
   // on the old picture can't be finished on a new one.
@@ -392,6 +398,8 @@ class TImageForm : public QMainWindow, private TMouseToolHost {
   QHash<QAction*, std::function<bool()>> FAllowed;  // the rules
   QHash<QAction*, std::function<bool()>> FQuick;    // quick stand-ins of costly rules
   bool FRefreshingForKey = false;                    // states refreshed for a shortcut key
+  bool FRefreshing = false;                          // menu states being refreshed
+  std::optional<bool> FNotSavedInRefresh;            // NotSavedForRules of this refresh
   QSet<QAction*> FBound;                             // the actions with a command
   QHash<QMenu*, std::function<void()>> FMenuOpening;
 
