@@ -125,7 +125,8 @@ class TImageForm : public QMainWindow, private TMouseToolHost {
   void measurementsMnuClick();
   void ViewMnuClick();
   // The list's item index: the one selected item, or the current item when
-  // several are selected; -1 when none is.
+  // several are selected (the first selected one when there is no current
+  // item); -1 when none is selected.
   int MLItemIndex() const;
   // Selects exactly item Index (-1: none) without running MLClick.
   void SetMLItemIndex(int Index);

@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QScopedValueRollback>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -83,8 +84,13 @@ int TImageForm::MLItemIndex() const {
   const QModelIndexList rows = ui->ML->selectionModel()->selectedRows();
   if (rows.size() == 1) return rows.constFirst().row();
   if (rows.isEmpty()) return -1;
+  // A rebuild leaves no current row, and Ctrl+A selects every row without
+  // setting one: with rows selected there is still an item, the first of them.
   const QModelIndex current = ui->ML->currentIndex();
-  return current.isValid() ? current.row() : -1;
+  if (current.isValid()) return current.row();
+  int first = rows.constFirst().row();
+  for (const QModelIndex& i : rows) first = std::min(first, i.row());
+  return first;
 }
 
 void TImageForm::SetMLItemIndex(int Index) {

@@ -9,7 +9,6 @@
 #include "measurecommands.h"
 #include "measurementlistmodel.h"
 #include "medit.h"
-#include "numberinput.h"
 #include "messages.h"
 #include "polygon.h"
 #include "prompts.h"
@@ -203,8 +202,7 @@ void TImageForm::EditMeasurement() {
   dlg.VisibleM()->setChecked(first.show);
   const bool ellipse = first.kind == mkEllipse;
   dlg.rota()->setEnabled(ellipse);
-  const QString shownRotation = OneDecimal(first.rotation);
-  if (ellipse) dlg.rota()->setText(shownRotation);
+  if (ellipse) dlg.rota()->setText(OneDecimal(first.rotation));
   dlg.lw()->setEnabled(first.kind != mkCounter);
   if (ExecDialog(dlg) != QDialog::Accepted) return;
 
@@ -213,8 +211,7 @@ void TImageForm::EditMeasurement() {
   v.Color = dlg.Color();
   v.Show = dlg.VisibleM()->isChecked();
   v.SetRotation = ellipse;
-  // A rotation left as shown keeps its exact value instead of its rounded text.
-  v.Rotation = dlg.rota()->text() == shownRotation ? first.rotation : ParseRotation(dlg.rota()->text());
+  v.RotationText = dlg.rota()->text();
 
   std::vector<std::pair<int, Tmeasurement>> changed;
   for (const int r : rows) {
