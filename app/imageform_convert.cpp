@@ -62,7 +62,7 @@ void TImageForm::ConvFactorMnuClick() {
     setConversionLabel();
     break;
   }
-  if (defaultChanged) LoadSaveSettings(false);
+  if (defaultChanged) SavePreferencesOrWarn();
   if (imageChanged) {
     FImage->AutoSave();
     refreshML();

@@ -98,8 +98,6 @@ void TFPreferences::SetBtnClick() {
   p.FontSize = ui->fontsize->value();
   p.DrawFFNodes = ui->dffn->isChecked();
   ShowRightPane = ui->srp->isChecked();
-  if (!LoadSaveSettings(false))
-    MessageDlg(FormatMsg(R_PREFSNOTSAVED, SettingsFilePath()) + SettingsWriteError(), TMsgDlgType::mtWarning,
-               mbOK);
+  SavePreferencesOrWarn();
 }
 
