@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything (benchmarks included) and runs every
 # test headless: once as a normal build, once under the address and
-# undefined-behaviour sanitizers. Then every fuzz target runs for a short,
-# bounded time (tools/fuzz.sh; KVO_FUZZ_SECONDS per target, 30 by default).
+# undefined-behaviour sanitizers; among the tests, the end-to-end scripts run
+# the program itself on a virtual X display (xvfb-run). Then every fuzz target
+# runs for a short, bounded time (tools/fuzz.sh; KVO_FUZZ_SECONDS per target,
+# 30 by default).
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/deps.sh

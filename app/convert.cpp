@@ -40,10 +40,9 @@ QPushButton* TFConvert::CancelBtn() const { return ui->CancelBtn; }
 void TFConvert::SetLocalCaption(const QString& Text) {
   ui->LocalCL->setText(Text);
   if (QFontMetrics(font()).horizontalAdvance(Text) > ui->LocalCL->width()) {
-    // One text line down, the button beside its edit as before.
-    const int line = ui->globalcl->height();
-    ui->localc->move(ui->localc->x(), ui->localc->y() + line);
-    ui->SetL->move(ui->SetL->x(), ui->SetL->y() + line);
+    // The edit one text line down, its button at the same height.
+    ui->localc->move(ui->localc->x(), ui->localc->y() + ui->globalcl->height());
+    ui->SetL->move(ui->SetL->x(), ui->localc->y());
   }
 }
 

@@ -35,8 +35,9 @@ class TFConvert : public TKvoDialog {
   QPushButton* OKBtn() const;
   QPushButton* CancelBtn() const;
 
-  // Sets LocalCL's text; when it is wider than the label it wraps, and the
-  // image's edit and its button move down one line below it.
+  // Sets LocalCL's text; when it is wider than the label it wraps, the
+  // image's edit moves down one line below it and its button to the edit's
+  // height.
   void SetLocalCaption(const QString& Text);
   // Asks the real length of the selected line and writes the factor it gives
   // into globalc (Sender's tag 0) or localc (tag 1). A text that is not a

@@ -20,7 +20,10 @@ bool FactorFromLine(const QString& RealLength, long double Length, long double& 
   long double real = 0;
   if (!ParseFiniteNumber(RealLength, real) || Length == 0 || !std::isfinite(Length)) return false;
   const long double f = real / Length;
-  if (!std::isfinite(static_cast<double>(f))) return false;
+  // The factor is kept as a 64-bit float: past its range, or so small that
+  // it would become 0, the result is no factor.
+  const double kept = static_cast<double>(f);
+  if (!std::isfinite(kept) || (f != 0 && kept == 0)) return false;
   Factor = f;
   return true;
 }

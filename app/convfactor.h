@@ -14,7 +14,8 @@ bool ReadFactor(const QString& Text, const QString& Shown, long double Stored, l
 
 // The factor of a line Length pixels long whose real length was typed as
 // RealLength. False for a text that is not a finite number, for a line of
-// length 0 and for a result that is not finite.
+// length 0 and for a result that a 64-bit float cannot keep (not finite, or
+// not 0 but too small).
 bool FactorFromLine(const QString& RealLength, long double Length, long double& Factor);
 
 // A derived factor as written into an edit: 15 significant digits, ".".

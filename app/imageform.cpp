@@ -6,6 +6,7 @@
 #include "messages.h"
 #include "prompts.h"
 #include "settings.h"
+#include "swatch.h"
 #include "ui_app_imageform.h"
 
 #include <QCloseEvent>
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QTimer>
 #include <algorithm>
 #if QT_CONFIG(sessionmanager)
@@ -233,12 +235,6 @@ void TImageForm::setDefaults(bool SetBars) {
     ui->opacityw->setValue(ImagePrefs.Opacity);
     ui->opacityb->setValue(ImagePrefs.Opacity);
   }
-}
-
-void TImageForm::SetSwatch(QWidget* Swatch, TColor Color) {
-  Swatch->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: %2; border: 1px solid white; }")
-                            .arg(Swatch->objectName(), ToQColor(Color).name()));
-  Swatch->setProperty("color", QVariant::fromValue(static_cast<uint>(Color)));
 }
 
 void TImageForm::loadText() {
@@ -508,17 +504,36 @@ void TImageForm::SetMenuOpening(QMenu* Menu, std::function<void()> Handler) {
 }
 
 void TImageForm::RefreshMenu(QMenu* Menu) {
+  // Answers that the rules of one refresh share go with it.
+  const bool outer = !std::exchange(FRefreshing, true);
+  const auto done = qScopeGuard([this, outer] {
+    if (!outer) return;
+    FRefreshing = false;
+    FNotSavedInRefresh.reset();
+  });
   if (const auto it = FMenuOpening.constFind(Menu); it != FMenuOpening.cend() && it.value()) it.value()();
   for (QAction* a : Menu->actions()) {
     if (a->isSeparator() || FSlots.contains(a)) continue;
+    if (QMenu* sub = a->menu()) {
+      // A submenu is no command: it always opens, its items have their rules.
+      a->setEnabled(true);
+      RefreshMenu(sub);
+      continue;
+    }
     const auto quick = FRefreshingForKey ? FQuick.constFind(a) : FQuick.cend();
     if (quick != FQuick.cend() && quick.value())
       // The command runs its full rule when the shortcut triggers it.
       a->setEnabled(FBound.contains(a) && quick.value()());
     else
       a->setEnabled(CommandAllowed(a));
-    if (QMenu* sub = a->menu()) RefreshMenu(sub);
   }
+}
+
+bool TImageForm::NotSavedForRules() {
+  if (!FImage) return false;
+  if (!FRefreshing) return FImage->MeasurementsNotSaved();
+  if (!FNotSavedInRefresh) FNotSavedInRefresh = FImage->MeasurementsNotSaved();
+  return *FNotSavedInRefresh;
 }
 
 void TImageForm::RefreshMenuStatesForKey(int Key) {

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QImage;
@@ -124,7 +125,8 @@ class TImageForm : public QMainWindow, private TMouseToolHost {
   void measurementsMnuClick();
   void ViewMnuClick();
   // The list's item index: the one selected item, or the current item when
-  // several are selected; -1 when none is.
+  // several are selected (the first selected one when there is no current
+  // item); -1 when none is selected.
   int MLItemIndex() const;
   // Selects exactly item Index (-1: none) without running MLClick.
   void SetMLItemIndex(int Index);
@@ -282,7 +284,6 @@ class TImageForm : public QMainWindow, private TMouseToolHost {
   void FormClose(QCloseEvent* Event);
   void FormResize();
   void PlaceCentred();
-  void SetSwatch(QWidget* Swatch, TColor Color);
   // A command for Action; it runs only while the rule that SetCommandAllowed
   // registered (or Allowed, when given) allows it. Without a rule it always may.
   void BindCommand(QAction* Action, std::function<void()> Handler, std::function<bool()> Allowed = {});
@@ -290,6 +291,10 @@ class TImageForm : public QMainWindow, private TMouseToolHost {
   // states are set.
   void SetMenuOpening(QMenu* Menu, std::function<void()> Handler);
   void RefreshMenu(QMenu* Menu);
+  // Whether the list differs from its file, for the rules of Save and
+  // Reload: one refresh of the menus compares it once; a command about to
+  // run compares afresh.
+  bool NotSavedForRules();
 
   // ---- mouse handlers --------------------------------------------------------------
   // Mouse events of the control, routed here and on to FMouse
@@ -353,7 +358,8 @@ class TImageForm : public QMainWindow, private TMouseToolHost {
   // reason shown, when the picture can't be read.
   bool ReadPicture(const QString& FileName, bool Replace);
   // Puts Picture (the clipboard's) into the control; false, nothing
-  // changed, for a null picture (the clipboard held none).
+  // changed, for a null picture (the clipboard held none) or one that can't
+  // be converted to the control's format.
   bool PasteAImage(const QImage& Picture);
   // A line or polygon begun, a node being dragged or a brush being painted
   // on the old picture can't be finished on a new one.
@@ -364,9 +370,6 @@ class TImageForm : public QMainWindow, private TMouseToolHost {
   void InitConvFactor();  // imageform_convert.cpp
   // The selected list items, in list order.
   QList<int> SelectedMLItems() const;
-  // After an edit: saves the measurements file at once when autosave is on
-  // and the image has a file name.
-  void MeasureAutoSave();
   // The popup menu's items.
   QAction* EditMMnu = nullptr;
   QAction* ShowMeasurementMnu = nullptr;
@@ -396,6 +399,8 @@ class TImageForm : public QMainWindow, private TMouseToolHost {
   QHash<QAction*, std::function<bool()>> FAllowed;  // the rules
   QHash<QAction*, std::function<bool()>> FQuick;    // quick stand-ins of costly rules
   bool FRefreshingForKey = false;                    // states refreshed for a shortcut key
+  bool FRefreshing = false;                          // menu states being refreshed
+  std::optional<bool> FNotSavedInRefresh;            // NotSavedForRules of this refresh
   QSet<QAction*> FBound;                             // the actions with a command
   QHash<QMenu*, std::function<void()>> FMenuOpening;
 

@@ -9,6 +9,7 @@
 #include "messages.h"
 #include "mousetools.h"
 #include "prompts.h"
+#include "swatch.h"
 #include "ui_app_imageform.h"
 
 #include <QKeyEvent>
@@ -16,8 +17,6 @@
 #include <QToolButton>
 
 namespace {
-
-TColor SwatchColor(const QWidget* Swatch) { return static_cast<TColor>(Swatch->property("color").toUInt()); }
 
 bool IsEnter(int Key) { return Key == Qt::Key_Return || Key == Qt::Key_Enter; }
 
@@ -74,7 +73,7 @@ void TImageForm::editSelectedWand() {
     return;
   }
   // No undo snapshot: the bars edit in place.
-  AutoSaveMeasurements(*FImage);
+  FImage->AutoSave();
   FImage->SetSelection(sel);
   FImage->update();
   refreshML();
@@ -112,7 +111,7 @@ void TImageForm::colselMouseUp(QWidget* Sender) {
   SetSwatch(Sender, request.Color);
   FImage->SetWandColor(request.Color);
   editSelectedWand();
-  AutoSaveMeasurements(*FImage);
+  FImage->AutoSave();
 }
 
 void TImageForm::convertbtnClick() {

@@ -15,9 +15,18 @@ bool ClipboardHasPicture() {
   return data && data->hasImage();
 }
 
-// The clipboard's picture; a null image when it holds none or one that can't
-// be decoded.
-QImage ClipboardPicture() { return ClipboardHasPicture() ? QGuiApplication::clipboard()->image() : QImage(); }
+// Picture in the control's format; a null image when the conversion fails
+// (a picture too large for it).
+QImage InControlFormat(QImage Picture) {
+  if (Picture.isNull() || Picture.format() == QImage::Format_ARGB32) return Picture;
+  return std::move(Picture).convertToFormat(QImage::Format_ARGB32);
+}
+
+// The clipboard's picture in the control's format; a null image when it
+// holds none, one that can't be decoded or one that can't be converted.
+QImage ClipboardPicture() {
+  return ClipboardHasPicture() ? InControlFormat(QGuiApplication::clipboard()->image()) : QImage();
+}
 
 }  // namespace
 
@@ -38,7 +47,8 @@ void TImageForm::pasteMnuClick() {
     return;
   }
   if (IsShiftPressed()) {
-    // Nothing is asked or changed unless there is a picture to paste.
+    // Nothing is asked or changed unless there is a picture to paste, in the
+    // control's format already.
     const QImage picture = ClipboardPicture();
     if (picture.isNull() || !CanClose()) return;
     // The pasted picture is a new document without a file: its measurements
@@ -64,9 +74,11 @@ void TImageForm::pasteMnuClick() {
 }
 
 bool TImageForm::PasteAImage(const QImage& Picture) {
-  // Nothing on the clipboard: the window stays without a picture.
-  if (Picture.isNull()) return false;
-  FImage->SetPicture(Picture);
+  // Converted before anything changes: nothing on the clipboard, or a
+  // picture too large to convert, leaves the window as it was.
+  const QImage picture = InControlFormat(Picture);
+  if (picture.isNull()) return false;
+  FImage->SetPicture(picture);
   FImage->SetLoaded(true);
   FImage->ResetUndoState();
   ui->zoombox->setEnabled(true);

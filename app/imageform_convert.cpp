@@ -62,9 +62,9 @@ void TImageForm::ConvFactorMnuClick() {
     setConversionLabel();
     break;
   }
-  if (defaultChanged) LoadSaveSettings(false);
+  if (defaultChanged) SavePreferencesOrWarn();
   if (imageChanged) {
-    MeasureAutoSave();
+    FImage->AutoSave();
     refreshML();
     ui->infoMemo->clear();
     FImage->update();

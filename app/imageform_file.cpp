@@ -27,14 +27,9 @@ const QString kExportFilter = QStringLiteral("CSV Files (*.csv)|*.csv;*.CSV");
 // The export writes CSV: a chosen name keeps its extension when that is
 // "csv" in any case, any other extension is replaced and a missing one added.
 QString ExportFileName(const QString& Chosen) {
-  const qsizetype slash = Chosen.lastIndexOf(u'/');
-  const qsizetype dot = Chosen.lastIndexOf(u'.');
-  if (dot <= slash) return Chosen + QStringLiteral(".csv");
-  if (Chosen.mid(dot + 1).compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0) return Chosen;
-  return Chosen.left(dot) + QStringLiteral(".csv");
+  if (ExtensionOf(Chosen).compare(QLatin1String(".csv"), Qt::CaseInsensitive) == 0) return Chosen;
+  return ChangeExtension(Chosen, QStringLiteral(".csv"));
 }
-
-void ShowWarning(const QString& Text) { MessageDlg(Text, TMsgDlgType::mtWarning, mbOK); }
 
 }  // namespace
 
@@ -42,27 +37,23 @@ void TImageForm::InitFileCommands() {
   const auto always = [] { return true; };
   const auto loaded = [this] { return FImage && FImage->Loaded(); };
   // Save and Reload compare the whole list with its file: only when the File
-  // menu opens or the command runs, never for a key that might be a shortcut.
+  // menu opens (once for both) or the command runs, never for a key that
+  // might be a shortcut.
   const auto saveQuick = [this] {
     return FImage && FImage->Loaded() &&
            (FImage->NMeasurements() > 0 ||
             (!FImage->FileName().isEmpty() && QFileInfo::exists(FImage->FileName() + QStringLiteral(".kmr"))));
   };
   const auto reloadQuick = [this] { return FImage && FImage->Loaded() && !FImage->FileName().isEmpty(); };
-  SetCommandAllowed(ui->savemnu, [this, saveQuick] { return saveQuick() && FImage->MeasurementsNotSaved(); });
+  SetCommandAllowed(ui->savemnu, [this, saveQuick] { return saveQuick() && NotSavedForRules(); });
   SetQuickRule(ui->savemnu, saveQuick);
-  SetCommandAllowed(ui->reloadmnu, [this, reloadQuick] { return reloadQuick() && FImage->MeasurementsNotSaved(); });
+  SetCommandAllowed(ui->reloadmnu, [this, reloadQuick] { return reloadQuick() && NotSavedForRules(); });
   SetQuickRule(ui->reloadmnu, reloadQuick);
   SetCommandAllowed(ui->saveasMnu, loaded);
-  SetCommandAllowed(ui->printmnu, loaded);
-  SetCommandAllowed(ui->PrintPreviewMnu, loaded);
   SetCommandAllowed(ui->expoMnu, [this] { return FImage && FImage->NMeasurements() > 0; });
-  SetCommandAllowed(ui->PageSetupMnu, always);
 
   BindCommand(ui->openMnu, [this] { LoadImage(); }, always);
   // Open Recent fills its slots when it opens; its slots are always there.
-  BindCommand(ui->OpenRecentMnu->menuAction(), [this] { OpenRecentMnuClick(); }, always);
-  SetMenuOpening(ui->OpenRecentMnu, [this] { OpenRecentMnuClick(); });
   connect(ui->OpenRecentMnu, &QMenu::aboutToShow, this, [this] { OpenRecentMnuClick(); });
   for (QAction* r : {ui->r0, ui->r1, ui->r2, ui->r3, ui->r4, ui->r5})
     BindCommand(r, [this, r] { ReOpen(r); }, always);
@@ -160,7 +151,8 @@ bool TImageForm::ReadPicture(const QString& FileName, bool Replace) {
     return false;
   }
   // With Shift the measurements file stays unread and the list is the old
-  // picture's.
+  // picture's: it goes, with the brush masks it changed, so the new picture
+  // starts with nothing unsaved.
   if (Replace && IsShiftPressed()) FImage->ClearMeasurements(false);
   DropMeasurementUnderWay();
   const long double conversion = FImage->Conversion();

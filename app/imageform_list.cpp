@@ -10,6 +10,7 @@
 #include "measurementlistmodel.h"
 #include "messages.h"
 #include "toolpictures.h"
+#include "swatch.h"
 #include "ui_app_imageform.h"
 
 #include <QClipboard>
@@ -18,6 +19,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QScopedValueRollback>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -25,18 +28,6 @@ namespace {
 constexpr int kInfoLineHeight = 16;
 constexpr int kInfoPadding = 8;
 
-// Raises a flag for as long as it lives.
-class TFlagScope {
- public:
-  explicit TFlagScope(bool& Flag) : FFlag(Flag), FOld(std::exchange(Flag, true)) {}
-  ~TFlagScope() { FFlag = FOld; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
- private:
-  bool& FFlag;
-  bool FOld;
-};
 
 }  // namespace
 
@@ -81,7 +72,7 @@ void TImageForm::refreshML() {
   // Without a picture the control shows no measurement, so neither does the list.
   if (FImage->HasGraphic()) items = BuildListItems(FImage->Measurements(), FImage->Numbering(), FImage->Conversion());
   {
-    const TFlagScope updating(FMLUpdating);
+    const QScopedValueRollback<bool> updating(FMLUpdating, true);
     FMLModel->SetItems(std::move(items));  // a reset: nothing stays selected
   }
   const int sel = FImage->Selection();
@@ -93,12 +84,17 @@ int TImageForm::MLItemIndex() const {
   const QModelIndexList rows = ui->ML->selectionModel()->selectedRows();
   if (rows.size() == 1) return rows.constFirst().row();
   if (rows.isEmpty()) return -1;
+  // A rebuild leaves no current row, and Ctrl+A selects every row without
+  // setting one: with rows selected there is still an item, the first of them.
   const QModelIndex current = ui->ML->currentIndex();
-  return current.isValid() ? current.row() : -1;
+  if (current.isValid()) return current.row();
+  int first = rows.constFirst().row();
+  for (const QModelIndex& i : rows) first = std::min(first, i.row());
+  return first;
 }
 
 void TImageForm::SetMLItemIndex(int Index) {
-  const TFlagScope updating(FMLUpdating);
+  const QScopedValueRollback<bool> updating(FMLUpdating, true);
   QItemSelectionModel* sm = ui->ML->selectionModel();
   if (Index < 0 || Index >= FMLModel->rowCount()) {
     sm->clear();
@@ -135,8 +131,8 @@ void TImageForm::MLClick() {
     if (got && m.kind == mkMagicWand) {
       // The bar shows the wand's values; its handlers must not apply them back.
       ui->mwpanel->setVisible(true);
-      const TFlagScope loading(FLoadingWand);
-      const TFlagScope updating(FUpdatingBars);
+      const QScopedValueRollback<bool> loading(FLoadingWand, true);
+      const QScopedValueRollback<bool> updating(FUpdatingBars, true);
       ui->tolerance->setValue(m.x2);
       ui->invert->setChecked(m.options == 1);
       ui->mwbox->setText(QString::number(ui->tolerance->value()));
@@ -146,7 +142,7 @@ void TImageForm::MLClick() {
       FImage->SetOpacity(m.linewidth);
     } else if (got && m.kind == mkBrush) {
       {
-        const TFlagScope updating(FUpdatingBars);
+        const QScopedValueRollback<bool> updating(FUpdatingBars, true);
         ui->brushselpanel->setVisible(true);
         SetSwatch(ui->colsel1, m.color);
         FImage->SetWandColor(m.color);
@@ -185,7 +181,7 @@ void TImageForm::GetMeasurementInfo(int Index) {
   const QStringList lines =
       GetInfoLines(m, FImage->Conversion(), m.kind == mkCounter ? FImage->NCounters(m.x2) : 0);
   ui->infoMemo->setPlainText(lines.join(u'\n'));
-  ui->infoPanel->setFixedHeight(ui->convpanel->maximumHeight() + kInfoPadding +
+  ui->infoPanel->setFixedHeight(ui->convpanel->height() + kInfoPadding +
                                 kInfoLineHeight * static_cast<int>(lines.size()));
 }
 

@@ -9,7 +9,6 @@
 #include "measurecommands.h"
 #include "measurementlistmodel.h"
 #include "medit.h"
-#include "numberinput.h"
 #include "messages.h"
 #include "polygon.h"
 #include "prompts.h"
@@ -72,10 +71,6 @@ QList<int> TImageForm::SelectedMLItems() const {
   return rows;
 }
 
-void TImageForm::MeasureAutoSave() {
-  if (FImage && ImagePrefs.AutoSave && !FImage->FileName().isEmpty()) FImage->SaveMeasurements(true);
-}
-
 // ---- popup menu ---------------------------------------------------------------------------
 
 void TImageForm::POPMPopup() {
@@ -115,7 +110,7 @@ bool CloseShape(TKvoImage* Image, int Index, int Kind) {
 void TImageForm::polclosemnuClick() {
   if (!FImage || SelectedMLItems().size() != 1) return;
   if (!CloseShape(FImage, MLItemIndex(), mkPolygon)) return;
-  MeasureAutoSave();
+  FImage->AutoSave();
   FImage->update();
   refreshML();
 }
@@ -123,7 +118,7 @@ void TImageForm::polclosemnuClick() {
 void TImageForm::FFclosemnuClick() {
   if (!FImage || SelectedMLItems().size() != 1) return;
   if (!CloseShape(FImage, MLItemIndex(), mkFreeForm)) return;
-  MeasureAutoSave();
+  FImage->AutoSave();
   FImage->update();
   refreshML();
 }
@@ -139,7 +134,7 @@ void TImageForm::invertArcMnuClick() {
   FImage->SetUndo();
   ui->infoMemo->clear();
   FImage->SetMeasurement(m, index);
-  MeasureAutoSave();
+  FImage->AutoSave();
   FImage->update();
   refreshML();
 }
@@ -156,7 +151,7 @@ void TImageForm::deleteMnuClick() {
   FImage->SetUndo();
   // From the highest index down, so the lower ones stay valid.
   for (auto it = rows.crbegin(); it != rows.crend(); ++it) FImage->DeleteMeasurement(*it);
-  MeasureAutoSave();
+  FImage->AutoSave();
   FImage->update();
   refreshML();
 }
@@ -175,7 +170,7 @@ void TImageForm::ShowMeasurementMnuClick() {
     changed = true;
   }
   if (!changed) return;
-  MeasureAutoSave();
+  FImage->AutoSave();
   FImage->update();
   refreshML();
   SetMLItemIndex(single);
@@ -207,8 +202,7 @@ void TImageForm::EditMeasurement() {
   dlg.VisibleM()->setChecked(first.show);
   const bool ellipse = first.kind == mkEllipse;
   dlg.rota()->setEnabled(ellipse);
-  const QString shownRotation = OneDecimal(first.rotation);
-  if (ellipse) dlg.rota()->setText(shownRotation);
+  if (ellipse) dlg.rota()->setText(OneDecimal(first.rotation));
   dlg.lw()->setEnabled(first.kind != mkCounter);
   if (ExecDialog(dlg) != QDialog::Accepted) return;
 
@@ -217,8 +211,7 @@ void TImageForm::EditMeasurement() {
   v.Color = dlg.Color();
   v.Show = dlg.VisibleM()->isChecked();
   v.SetRotation = ellipse;
-  // A rotation left as shown keeps its exact value instead of its rounded text.
-  v.Rotation = dlg.rota()->text() == shownRotation ? first.rotation : ParseRotation(dlg.rota()->text());
+  v.RotationText = dlg.rota()->text();
 
   std::vector<std::pair<int, Tmeasurement>> changed;
   for (const int r : rows) {
@@ -231,7 +224,7 @@ void TImageForm::EditMeasurement() {
     FImage->SetUndo();
     for (const auto& [r, m] : changed) FImage->SetMeasurement(m, r);
   }
-  MeasureAutoSave();
+  FImage->AutoSave();
   FImage->update();
   refreshML();
   SetMLItemIndex(single);
@@ -245,7 +238,7 @@ void TImageForm::ClearMnuClick() {
   // Also drops the undo state: an older snapshot can never come back over
   // the emptied list.
   FImage->ClearMeasurements(true);
-  MeasureAutoSave();
+  FImage->AutoSave();
   refreshML();
 }
 
@@ -258,7 +251,7 @@ void TImageForm::UndoRedoMnuClick() {
   FImage->SetSelection(-1);
   FImage->update();
   refreshML();
-  MeasureAutoSave();
+  FImage->AutoSave();
 }
 
 // ---- Measurements menu ------------------------------------------------------------------------

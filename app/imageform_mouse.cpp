@@ -21,7 +21,7 @@ void TImageForm::InitMouse() {
 
 void TImageForm::ImageMouseDown(QMouseEvent* Event) {
   FMouse->MouseDown(Event->button(), Event->modifiers(), Event->position().toPoint(),
-                    Event->globalPosition().toPoint());
+                    Event->globalPosition().toPoint(), Event->buttons());
 }
 
 void TImageForm::ImageMouseMove(QMouseEvent* Event) {
@@ -36,7 +36,7 @@ void TImageForm::ImageDblClick(QMouseEvent* Event) {
   // A double click that the press did not take (no picture, or the popup
   // menu of a right click) does nothing either.
   if (FMouse->MouseDown(Event->button(), Event->modifiers(), Event->position().toPoint(),
-                        Event->globalPosition().toPoint()))
+                        Event->globalPosition().toPoint(), Event->buttons()))
     FMouse->DblClick();
 }
 

@@ -7,9 +7,10 @@
 #include "opener.h"
 #include "preferences.h"
 #include "prompts.h"
+#include "swatch.h"
 #include "ui_app_imageform.h"
 
-#include <utility>
+#include <QScopedValueRollback>
 
 void TImageForm::InitPrefsAndPrinting() {
   const auto always = [] { return true; };
@@ -47,14 +48,13 @@ void TImageForm::RefreshImage(bool Ask) {
     SetSwatch(ui->colsel1, FImage->WandColor());
   }
   {
-    const bool old = std::exchange(FUpdatingBars, true);
+    const QScopedValueRollback<bool> updating(FUpdatingBars, true);
     ui->opacityw->setValue(FImage->Opacity());
     ui->opacityb->setValue(FImage->Opacity());
-    FUpdatingBars = old;
   }
 
   refreshML();
-  if (ImagePrefs.AutoSave && !FImage->FileName().isEmpty()) FImage->SaveMeasurements(true);
+  FImage->AutoSave();
 }
 
 void TImageForm::AboutCmdClick() {

@@ -2,6 +2,7 @@
 #include "imageform.h"
 #include "kvoimage.h"
 #include "mainform.h"
+#include "swatch.h"
 #include "ui_app_imageform.h"
 
 #include "geometry.h"

@@ -1,6 +1,8 @@
 #include "measurecommands.h"
 
+#include "infolines.h"
 #include "messages.h"
+#include "numberinput.h"
 
 #include <algorithm>
 #include <limits>
@@ -13,7 +15,8 @@ bool ApplyEditValues(Tmeasurement& M, const TEditValues& Values) {
   M.linewidth = Values.LineWidth;
   M.color = Values.Color;
   M.show = Values.Show;
-  if (M.kind == mkEllipse && Values.SetRotation) M.rotation = Values.Rotation;
+  if (M.kind == mkEllipse && Values.SetRotation && OneDecimal(M.rotation) != Values.RotationText)
+    M.rotation = ParseRotation(Values.RotationText);
   return M.linewidth != before.linewidth || M.color != before.color || M.show != before.show ||
          M.rotation != before.rotation;
 }

@@ -17,7 +17,10 @@ struct TEditValues {
   TColor Color = 0;
   bool Show = true;
   bool SetRotation = false;  // the dialog was opened for an ellipse
-  long double Rotation = 0;  // given to ellipses only
+  // The rotation box's text, for ellipses only. An ellipse whose own rotation
+  // shows as this text (one decimal) keeps its exact value; every other one
+  // gets the number typed (0 when it is not one).
+  QString RotationText;
 };
 // Applies Values to M; true when a field of M changed.
 bool ApplyEditValues(Tmeasurement& M, const TEditValues& Values);

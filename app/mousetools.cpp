@@ -40,9 +40,6 @@ void SquareEllipse(const QPoint& P1, QPoint& P2) {
 
 }  // namespace
 
-void AutoSaveMeasurements(TKvoCustomImage& Image) {
-  if (ImagePrefs.AutoSave && !Image.FileName().isEmpty()) Image.SaveMeasurements(true);
-}
 
 QString StatusBarText(int X, int Y, int Tool, int Drawing, long double Conversion, int SelType) {
   QString s;
@@ -66,8 +63,16 @@ QString StatusBarText(int X, int Y, int Tool, int Drawing, long double Conversio
 
 // ---- press ---------------------------------------------------------------------------------
 
-bool TMouseTools::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint Pos, QPoint GlobalPos) {
-  FPressIgnored = true;
+bool TMouseTools::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint Pos, QPoint GlobalPos,
+                            Qt::MouseButtons Held) {
+  Held |= Button;
+  if (FHeldButton != Qt::NoButton) {
+    // Another button while the taken one is still down does nothing: it
+    // would break the drag or stroke under way, and a popup menu would
+    // swallow the first button's release.
+    if (Button != FHeldButton && Held.testFlag(FHeldButton)) return false;
+    EndLostPress();  // that button is up, but its release never came
+  }
   // Nothing can be drawn on a window without a picture.
   if (!FImage.HasGraphic()) return false;
   TMeasurementStatus s;
@@ -78,19 +83,23 @@ bool TMouseTools::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
     FHost.OpenPopup(GlobalPos);
     return false;
   }
-  FPressIgnored = false;
 
-  FMouseButton = Button;
-  FBrushIndex = -1;
   const int old = FImage.Selection();
-  FImage.SetImouseDown(true);
-  FNodeMoved = false;
   int x = Pos.x(), y = Pos.y();
   FImage.CorrectXY(x, y);
+  // The node test runs before anything is held or started: a refused vertex
+  // deletion shows its message there, which swallows the release, so that
+  // press ends here. A brush press never grabs a node, so its stroke is
+  // always measured at the release.
+  bool refused = false;
+  const int node = s.Tool == mkBrush ? -1 : FImage.ValidNodePoint(x, y, Shift, &refused);
+  if (refused) return false;
 
-  // A brush press never grabs a node, so its stroke is always measured at
-  // the release.
-  const int node = s.Tool == mkBrush ? -1 : FImage.ValidNodePoint(x, y, Shift);
+  FHeldButton = Button;
+  FMouseButton = Button;
+  FBrushIndex = -1;
+  FImage.SetImouseDown(true);
+  FNodeMoved = false;
   FImage.SetNode(node);
   if (node == -1) FImage.SetSelection(-1);
   if (node == -2) {
@@ -202,7 +211,7 @@ void TMouseTools::PressFinish(TMeasurementStatus& S, QPoint End) {
   FImage.SetUndo();
   FImage.AddMeasurement(m);
   FHost.ClearInfo();
-  AutoSaveMeasurements(FImage);
+  FImage.AutoSave();
   FHost.RefreshList();
 }
 
@@ -217,12 +226,10 @@ void TMouseTools::AppendVertex(TMeasurementStatus& S, int X, int Y) {
 // ---- move ---------------------------------------------------------------------------------------
 
 void TMouseTools::MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, QPoint Pos) {
-  // No button held: a drag or stroke whose release never came (a window that
-  // opened meanwhile took it) ends here, and nothing else happens.
-  if (Buttons == Qt::NoButton && (FImage.ImouseDown() || FImage.Node() >= 0)) {
-    FImage.SetNode(-1);
-    FImage.SetImouseDown(false);
-    FUndoArmed = true;
+  // No button held: a press whose release never came (a window that opened
+  // meanwhile took it) ends here, and nothing else happens.
+  if (Buttons == Qt::NoButton && (FHeldButton != Qt::NoButton || FImage.ImouseDown() || FImage.Node() >= 0)) {
+    EndLostPress();
     return;
   }
   TMeasurementStatus s;
@@ -284,44 +291,30 @@ void TMouseTools::MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shif
         break;
     }
     FImage.SaveMStatus(s);
-    FImage.update();
+    // The arc, the wand and the counter show nothing while under way.
+    if (s.Tool != mkArc && s.Tool != mkMagicWand && s.Tool != mkCounter) FImage.update();
   }
   FHost.ShowStatus(StatusBarText(x, y, s.Tool, s.Drawing, FImage.Conversion(), FImage.SelType()));
 }
 
 // ---- release ----------------------------------------------------------------------------------
 
-void TMouseTools::MouseUp(Qt::MouseButton, Qt::KeyboardModifiers Shift, QPoint Pos) {
-  // The release of a press that was not taken.
-  if (std::exchange(FPressIgnored, false) || !FImage.HasGraphic()) return;
+void TMouseTools::MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint Pos) {
+  // Only the release of the taken press counts: not that of a press that was
+  // not taken, nor of another button pressed meanwhile.
+  if (Button != FHeldButton) return;
+  FHeldButton = Qt::NoButton;
+  if (!FImage.HasGraphic()) return;
   FImage.SetImouseDown(false);
   FUndoArmed = true;
   int x = Pos.x(), y = Pos.y();
   FImage.CorrectXY(x, y);
 
-  if (FNodeMoved) {
-    FNodeMoved = false;
-    FImage.Recalculate(FImage.Selection());  // polygons are measured once per drag
-    FImage.update();
-  }
-  if (FImage.Node() >= 0) {
-    FImage.SetNode(-1);
-    const int item = FHost.ListItemIndex();
-    FHost.RefreshList();
-    FHost.SetListItemIndex(item);
-    AutoSaveMeasurements(FImage);
-    FHost.ShowInfo(FHost.ListItemIndex());
-    return;
-  }
+  if (FinishNodeDrag()) return;
 
   TMeasurementStatus s;
   FImage.ReadMStatus(s);
-  if (s.Tool == mkBrush && FBrushIndex >= 0) {
-    FImage.MeasureSelection(FBrushIndex);
-    FImage.update();
-    FHost.RefreshList();
-    return;
-  }
+  if (FinishStroke(s)) return;
   if (s.Drawing <= 0) return;
 
   switch (s.Tool) {
@@ -424,7 +417,7 @@ void TMouseTools::ReleaseWand(TMeasurementStatus& S, int X, int Y) {
     return;
   }
   FHost.ClearInfo();
-  AutoSaveMeasurements(FImage);
+  FImage.AutoSave();
   FImage.SetSelection(FImage.NMeasurements() - 1);
   FHost.RefreshList();
   FImage.update();
@@ -435,13 +428,51 @@ void TMouseTools::ReleaseFinish(TMeasurementStatus& S, const Tmeasurement& M, bo
   FImage.AddMeasurement(M);
   FHost.ClearInfo();
   FImage.SaveMStatus(S);
-  AutoSaveMeasurements(FImage);
+  FImage.AutoSave();
   // A new counter is selected after the list is rebuilt, so the list does
   // not scroll to it.
   if (Counter) FHost.RefreshList();
   FImage.SetSelection(FImage.NMeasurements() - 1);
   if (!Counter) FHost.RefreshList();
   FImage.update();
+}
+
+bool TMouseTools::FinishNodeDrag() {
+  if (std::exchange(FNodeMoved, false)) {
+    FImage.Recalculate(FImage.Selection());  // polygons are measured once per drag
+    FImage.update();
+  }
+  if (FImage.Node() < 0) return false;
+  FImage.SetNode(-1);
+  const int item = FHost.ListItemIndex();
+  FHost.RefreshList();
+  FHost.SetListItemIndex(item);
+  FImage.AutoSave();
+  FHost.ShowInfo(FHost.ListItemIndex());
+  return true;
+}
+
+bool TMouseTools::FinishStroke(const TMeasurementStatus& S) {
+  if (S.Tool != mkBrush || FBrushIndex < 0) return false;
+  FImage.MeasureSelection(FBrushIndex);
+  FImage.update();
+  FHost.RefreshList();
+  return true;
+}
+
+void TMouseTools::EndLostPress() {
+  FHeldButton = Qt::NoButton;
+  FImage.SetImouseDown(false);
+  FUndoArmed = true;
+  FImage.update();  // brushes show their labels again
+  if (FImage.Node() >= 0 && !FNodeMoved) {
+    FImage.SetNode(-1);  // held without a drag: nothing changed
+    return;
+  }
+  if (FinishNodeDrag()) return;
+  TMeasurementStatus s;
+  FImage.ReadMStatus(s);
+  FinishStroke(s);
 }
 
 // ---- double click and leave ---------------------------------------------------------------------
@@ -464,7 +495,7 @@ void TMouseTools::DblClick() {
   FImage.AddMeasurement(m);
   FHost.ClearInfo();
   FImage.SaveMStatus(s);
-  AutoSaveMeasurements(FImage);
+  FImage.AutoSave();
   FHost.RefreshList();
   FImage.update();
 }
@@ -482,5 +513,5 @@ void TMouseTools::DropUnderWay() {
   FBrushIndex = -1;
   FNodeMoved = false;
   FUndoArmed = true;
-  FPressIgnored = false;
+  FHeldButton = Qt::NoButton;
 }

@@ -38,10 +38,6 @@ class TMouseToolHost {
   virtual bool OpenPopup(const QPoint& GlobalPos) = 0;
 };
 
-// The autosave step after an edit: the measurements file is written at once
-// when autosave is on and the picture has a file name.
-void AutoSaveMeasurements(TKvoCustomImage& Image);
-
 // The status line for image point (X, Y): the position (scaled by the
 // conversion factor unless it is exactly 1) and the active tool's hint.
 QString StatusBarText(int X, int Y, int Tool, int Drawing, long double Conversion, int SelType);
@@ -51,9 +47,13 @@ class TMouseTools {
   TMouseTools(TKvoCustomImage& Image, TMouseToolHost& Host) : FImage(Image), FHost(Host) {}
 
   // The control's events; positions in control (screen) pixels. A press
-  // returns false when it was not taken (no picture, or a right press that
-  // opened the popup menu): its release and double click are then ignored.
-  bool MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint Pos, QPoint GlobalPos);
+  // returns false when it was not taken (no picture, a right press that
+  // opened the popup menu, another button pressed while a taken one is still
+  // down, a refused vertex deletion): its release and double click are then
+  // ignored. Held are the buttons down at the press, Button included; left
+  // empty, only Button is taken to be down.
+  bool MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint Pos, QPoint GlobalPos,
+                 Qt::MouseButtons Held = Qt::NoButton);
   void MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, QPoint Pos);
   void MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint Pos);
   void DblClick();
@@ -69,6 +69,17 @@ class TMouseTools {
 
  private:
   void PressFinish(TMeasurementStatus& S, QPoint End);
+  // The end of a node drag: a dragged polygon or free form is measured once,
+  // here; the list (keeping its item), the panel and the measurements file
+  // follow. False when no node was held.
+  bool FinishNodeDrag();
+  // The end of a brush stroke: its area is measured. False when no stroke
+  // was painted.
+  bool FinishStroke(const TMeasurementStatus& S);
+  // A taken press whose release never came (a window that opened meanwhile
+  // took it): its node drag or brush stroke ends as a release would end it,
+  // so no measure is left stale; nothing else happens.
+  void EndLostPress();
   void ReleaseFinish(TMeasurementStatus& S, const Tmeasurement& M, bool Counter);
   void ReleaseFreeForm(TMeasurementStatus& S);
   void ReleaseWand(TMeasurementStatus& S, int X, int Y);
@@ -85,5 +96,7 @@ class TMouseTools {
   int FBrushIndex = -1;                           // the brush being painted
   bool FNodeMoved = false;                        // a node was dragged since the press
   bool FUndoArmed = true;                         // the next drag takes an undo snapshot
-  bool FPressIgnored = false;                     // the last press was not taken
+  // The button of the taken press that is still down; none between presses
+  // and after a press that was not taken.
+  Qt::MouseButton FHeldButton = Qt::NoButton;
 };

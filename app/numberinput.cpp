@@ -1,37 +1,17 @@
 #include "numberinput.h"
 
-#include <QByteArray>
-#include <cfloat>
-#include <charconv>
-#include <cmath>
-#include <system_error>
+#include "floattext.h"
 
-namespace {
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
-}  // namespace
+#include <cfloat>
+#include <cmath>
 
 bool ParseFiniteNumber(QStringView S, long double& V) {
-  QByteArray latin;
-  latin.reserve(S.size());
-  for (const QChar c : S) {
-    if (c.unicode() > 0x7F) return false;
-    latin += static_cast<char>(c.unicode());
-  }
-  const char* b = latin.constData();
-  const char* e = b + latin.size();
-  while (b < e && IsBlank(*b)) ++b;
-  while (e > b && IsBlank(e[-1])) --e;
-  // from_chars takes no "+"; a second sign after it is not a number.
-  if (b < e && *b == '+') {
-    ++b;
-    if (b < e && (*b == '+' || *b == '-')) return false;
-  }
-  if (b == e) return false;
   long double v = 0;
-  const auto r = std::from_chars(b, e, v, std::chars_format::general);
-  if (r.ec != std::errc() || r.ptr != e) return false;
-  // "inf" and "nan" parse; so do values past what the files keep.
+  if (!TextToFloat(S, v)) return false;
+  // "inf" and "nan" read; so do values past what the files keep: beyond the
+  // double range, or so small that they would be written as 0.
   if (!std::isfinite(v) || std::fabs(v) > static_cast<long double>(DBL_MAX)) return false;
+  if (v != 0 && static_cast<double>(v) == 0) return false;
   V = v;
   return true;
 }

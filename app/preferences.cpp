@@ -6,10 +6,16 @@
 #include "messages.h"
 #include "prompts.h"
 #include "settings.h"
+#include "swatch.h"
 #include "ui_app_preferences.h"
 
 #include <QEvent>
 #include <QPixmap>
+
+namespace {
+// The preferences' swatches sit on a light dialog: a grey outline.
+const QColor kSwatchBorder(0x80, 0x80, 0x80);
+}  // namespace
 
 TFPreferences::TFPreferences(QWidget* Parent) : TKvoDialog(Parent), ui(new Ui::FPreferences) {
   ui->setupUi(this);
@@ -30,8 +36,8 @@ TFPreferences::TFPreferences(QWidget* Parent) : TKvoDialog(Parent), ui(new Ui::F
   const TImagePrefs& p = ImagePrefs;
   ui->lw->setValue(p.LineWidth);
   ui->deci->setValue(p.Decimals);
-  SetSwatch(ui->col1, p.Color1);
-  SetSwatch(ui->col2, p.Color3);
+  SetSwatch(ui->col1, p.Color1, kSwatchBorder);
+  SetSwatch(ui->col2, p.Color3, kSwatchBorder);
   ui->Autosave->setChecked(p.AutoSave);
   ui->tt->setChecked(p.Transparency);
   ui->ShowLabels->setChecked(p.ShowLabels);
@@ -72,7 +78,7 @@ void TFPreferences::col2MouseUp() { SwatchMouseUp(ui->col2); }
 
 void TFPreferences::SwatchMouseUp(QWidget* Swatch) {
   TColorDialogRequest request{R_SELECTCOLOR, SwatchColor(Swatch)};
-  if (ColorDialog(request)) SetSwatch(Swatch, request.Color);
+  if (ColorDialog(request)) SetSwatch(Swatch, request.Color, kSwatchBorder);
 }
 
 void TFPreferences::SetBtnClick() {
@@ -92,15 +98,6 @@ void TFPreferences::SetBtnClick() {
   p.FontSize = ui->fontsize->value();
   p.DrawFFNodes = ui->dffn->isChecked();
   ShowRightPane = ui->srp->isChecked();
-  if (!LoadSaveSettings(false))
-    MessageDlg(FormatMsg(R_PREFSNOTSAVED, SettingsFilePath()) + SettingsWriteError(), TMsgDlgType::mtWarning,
-               mbOK);
+  SavePreferencesOrWarn();
 }
 
-void TFPreferences::SetSwatch(QWidget* Swatch, TColor Color) {
-  Swatch->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: %2; border: 1px solid #808080; }")
-                            .arg(Swatch->objectName(), ToQColor(Color).name()));
-  Swatch->setProperty("color", QVariant::fromValue(static_cast<uint>(Color)));
-}
-
-TColor TFPreferences::SwatchColor(const QWidget* Swatch) { return Swatch->property("color").toUInt(); }

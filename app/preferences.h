@@ -35,8 +35,6 @@ class TFPreferences : public TKvoDialog {
 
  private:
   void SwatchMouseUp(QWidget* Swatch);
-  static void SetSwatch(QWidget* Swatch, TColor Color);
-  static TColor SwatchColor(const QWidget* Swatch);
 
   std::unique_ptr<Ui::FPreferences> ui;
 };

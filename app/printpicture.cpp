@@ -1,13 +1,18 @@
 #include "printpicture.h"
 
+#include "fileio.h"
 #include "geometry.h"
 #include "messages.h"
+#include "prompts.h"
 
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -88,16 +93,11 @@ TPreviewLayout PreviewLayout(const QSize& Window, int TopPanelHeight, int Button
 
 QSize PrintablePage(QPrinter& Printer) { return QSize(Printer.width(), Printer.height()); }
 
-bool PrintPicture(QPrinter& Printer, const QString& Title, const QImage& Picture,
-                  const std::function<QRect(const QSize&)>& Place, QString& Error) {
-  Error.clear();
-  // PDF output without a file can't start; asked to, the printer would stay
-  // marked busy and refuse every later setting.
-  if (Printer.outputFormat() == QPrinter::PdfFormat && Printer.outputFileName().isEmpty()) {
-    Error = R_PRINTNOTSTARTED;
-    return false;
-  }
-  Printer.setDocName(Title);
+namespace {
+
+// Draws the page, one per copy when the printer can't make the copies itself.
+bool RunJob(QPrinter& Printer, const QImage& Picture, const std::function<QRect(const QSize&)>& Place,
+            QString& Error) {
   QPainter canvas;
   if (!canvas.begin(&Printer)) {
     Error = R_PRINTNOTSTARTED;
@@ -113,4 +113,55 @@ bool PrintPicture(QPrinter& Printer, const QString& Title, const QImage& Picture
   ok = canvas.end() && ok && Printer.printerState() != QPrinter::Error;
   if (!ok) Error = R_PRINTFAILED;
   return ok;
+}
+
+// A PDF as the engine finishes it: its header first, its end-of-file mark
+// last (only line ends and blanks after it).
+bool IsCompletePdf(const QByteArray& Bytes) {
+  if (!Bytes.startsWith("%PDF-")) return false;
+  return Bytes.trimmed().endsWith("%%EOF");
+}
+
+}  // namespace
+
+bool PrintPicture(QPrinter& Printer, const QString& Title, const QImage& Picture,
+                  const std::function<QRect(const QSize&)>& Place, QString& Error) {
+  Error.clear();
+  const QString file = Printer.outputFileName();
+  // PDF output without a file can't start; asked to, the printer would stay
+  // marked busy and refuse every later setting.
+  if (Printer.outputFormat() == QPrinter::PdfFormat && file.isEmpty()) {
+    Error = R_PRINTNOTSTARTED;
+    return false;
+  }
+  Printer.setDocName(Title);
+  if (file.isEmpty()) return RunJob(Printer, Picture, Place, Error);
+
+  // The engine ignores write errors and would truncate the chosen file before
+  // the first page: it writes a private file instead, which is checked and
+  // then put in place in one step, so a failure leaves the old file as it was.
+  QTemporaryFile temp(QDir::tempPath() + QStringLiteral("/kalvoroim-print-XXXXXX"));
+  if (!temp.open()) {
+    Error = R_PRINTFAILED + u'\n' + temp.errorString();
+    return false;
+  }
+  Printer.setOutputFileName(temp.fileName());
+  const bool ok = RunJob(Printer, Picture, Place, Error);
+  Printer.setOutputFileName(file);
+  if (!ok) return false;
+  QByteArray pdf;
+  QString why;
+  if (!ReadWholeFile(temp.fileName(), std::numeric_limits<qint64>::max(), pdf, why)) {
+    Error = R_PRINTFAILED + u'\n' + why;
+    return false;
+  }
+  if (!IsCompletePdf(pdf)) {
+    Error = R_PRINTFAILED + u'\n' + R_PRINTINCOMPLETE;
+    return false;
+  }
+  if (!WriteWholeFile(file, pdf, why)) {
+    Error = R_PRINTFAILED + u'\n' + FormatMsg(R_PRINTNOTSAVED, QDir::toNativeSeparators(file)) + why;
+    return false;
+  }
+  return true;
 }

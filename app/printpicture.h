@@ -42,8 +42,10 @@ QSize PrintablePage(QPrinter& Printer);
 
 // One page with Picture stretched into the rectangle that Place gives for the
 // printable area (one page per copy when the printer can't make the copies
-// itself). False, with the reason in Error, when the job could not start
-// (no printer and no output file, an output file that can't be written) or
-// failed.
+// itself). Output to a file replaces that file only once the whole document
+// is written (a failed print leaves it as it was). False, with the message
+// for the user in Error, when the job could not start (no printer and no
+// output file) or failed (for a file, also when it could not be written
+// whole).
 bool PrintPicture(QPrinter& Printer, const QString& Title, const QImage& Picture,
                   const std::function<QRect(const QSize&)>& Place, QString& Error);

@@ -364,7 +364,16 @@ bool LoadSaveSettings(bool Load) {
   return SaveSettings(path, guarded);
 }
 
+void SavePreferencesOrWarn() {
+  if (!LoadSaveSettings(false))
+    MessageDlg(FormatMsg(R_PREFSNOTSAVED, SettingsFilePath()) + SettingsWriteError(), TMsgDlgType::mtWarning,
+               mbOK);
+}
+
 void AddFileOpened(const QString& FileName) {
+  // The settings file keeps one name per line: a name with a line break in
+  // it would write lines of its own into the file, so it is not remembered.
+  if (FileName.contains(u'\n') || FileName.contains(u'\r')) return;
   const qsizetype i = FHis.indexOf(FileName);
   if (i == 0) return;
   if (i > 0) FHis.removeAt(i);

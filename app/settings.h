@@ -37,9 +37,12 @@ bool LoadSaveSettings(bool Load);
 QString SettingsWriteError();
 // The settings file's full name, as LoadSaveSettings uses it.
 QString SettingsFilePath();
+// Writes the settings file after the user changed a preference; a failed
+// write is shown with its reason (what changed still applies to this run).
+void SavePreferencesOrWarn();
 
 // Puts FileName at the top of FHis (moving it there when listed) and trims
-// the list to five entries.
+// the list to five entries. A name holding a line break is not remembered.
 void AddFileOpened(const QString& FileName);
 // Removes the first entry equal to FileName.
 void RemoveFileOpened(const QString& FileName);

@@ -130,7 +130,7 @@ QString MeasuredPicture(const QString& Name, int Brushes) {
 }
 
 // Save chosen from the opened File menu (the menu compares the list with
-// its file for Save and Reload), or by its shortcut (the states are set
+// its file once, for Save and Reload), or by its shortcut (the states are set
 // without comparing; the command compares once).
 void SaveCommand(benchmark::State& state, bool FromMenu) {
   const int brushes = static_cast<int>(state.range(0));

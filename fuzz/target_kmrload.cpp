@@ -50,16 +50,6 @@ const TFixture& Fixture() {
   return f;
 }
 
-bool KnownKind(std::int32_t Kind) {
-  switch (Kind) {
-    case mkLine: case mkAngle: case mkPolygon: case mkEllipse: case mkFreeForm:
-    case mkArc: case mkMagicWand: case mkCounter: case mkBrush:
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 int FuzzKmrLoad(const std::uint8_t* Data, std::size_t Size) {
@@ -92,7 +82,7 @@ int FuzzKmrLoad(const std::uint8_t* Data, std::size_t Size) {
       FUZZ_CHECK(csv.isEmpty() || csv.endsWith('\n'));
       const QList<QByteArray> lines = csv.isEmpty() ? QList<QByteArray>() : csv.chopped(1).split('\n');
       int known = 0;
-      for (const Tmeasurement& m : c.Measurements()) known += KnownKind(m.kind);
+      for (const Tmeasurement& m : c.Measurements()) known += IsMeasurementKind(m.kind);
       FUZZ_CHECK(lines.size() == known);
       for (const QByteArray& l : lines) FUZZ_CHECK(!l.isEmpty());
     }

@@ -118,16 +118,6 @@ QStringList HtmlPreamble(const QString& ImageFile, long double Conversion, const
 }
 
 namespace {
-bool IsMeasurementKind(std::int32_t Kind) {
-  switch (Kind) {
-    case mkLine: case mkAngle: case mkPolygon: case mkEllipse: case mkFreeForm:
-    case mkArc: case mkMagicWand: case mkCounter: case mkBrush:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // A record of no known kind (from a foreign or damaged file) has nothing to
 // report: it gets no row, rather than an empty line among the rows.
 template <typename RowFn>

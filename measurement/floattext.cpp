@@ -59,7 +59,11 @@ QByteArray FloatToLatin1(double V) {
 
 QString FloatToText(double V) { return QString::fromLatin1(FloatToLatin1(V)); }
 
-bool TextToFloat(QByteArrayView S, double& V) {
+namespace {
+// The number in S between B and E: blanks around it dropped and a leading
+// "+" skipped (from_chars takes none). False when nothing is left or a
+// second sign follows the "+".
+bool NumberPart(QByteArrayView S, const char*& B, const char*& E) {
   const char* b = S.data();
   const char* e = b + S.size();
   while (b < e && IsBlank(*b)) ++b;
@@ -69,6 +73,26 @@ bool TextToFloat(QByteArrayView S, double& V) {
     if (b < e && (*b == '+' || *b == '-')) return false;
   }
   if (b == e) return false;
+  B = b;
+  E = e;
+  return true;
+}
+
+// A number text is ASCII; false for any other character.
+bool ToAscii(QStringView S, QByteArray& Out) {
+  Out.reserve(S.size());
+  for (const QChar c : S) {
+    if (c.unicode() > 0x7F) return false;
+    Out += static_cast<char>(c.unicode());
+  }
+  return true;
+}
+}  // namespace
+
+bool TextToFloat(QByteArrayView S, double& V) {
+  const char* b = nullptr;
+  const char* e = nullptr;
+  if (!NumberPart(S, b, e)) return false;
   double v = 0;
   const auto r = std::from_chars(b, e, v, std::chars_format::general);
   if (r.ptr != e) return false;
@@ -88,10 +112,21 @@ bool TextToFloat(QByteArrayView S, double& V) {
 
 bool TextToFloat(QStringView S, double& V) {
   QByteArray latin;
-  latin.reserve(S.size());
-  for (const QChar c : S) {
-    if (c.unicode() > 0x7F) return false;
-    latin += static_cast<char>(c.unicode());
-  }
-  return TextToFloat(QByteArrayView(latin), V);
+  return ToAscii(S, latin) && TextToFloat(QByteArrayView(latin), V);
+}
+
+bool TextToFloat(QByteArrayView S, long double& V) {
+  const char* b = nullptr;
+  const char* e = nullptr;
+  if (!NumberPart(S, b, e)) return false;
+  long double v = 0;
+  const auto r = std::from_chars(b, e, v, std::chars_format::general);
+  if (r.ec != std::errc() || r.ptr != e) return false;
+  V = v;
+  return true;
+}
+
+bool TextToFloat(QStringView S, long double& V) {
+  QByteArray latin;
+  return ToAscii(S, latin) && TextToFloat(QByteArrayView(latin), V);
 }

@@ -19,3 +19,7 @@ QString FloatToText(double V);
 // anything else, including texts past even the extended range.
 bool TextToFloat(QByteArrayView S, double& V);
 bool TextToFloat(QStringView S, double& V);
+// The same texts read in extended precision; a value past the extended
+// range is refused.
+bool TextToFloat(QByteArrayView S, long double& V);
+bool TextToFloat(QStringView S, long double& V);

@@ -26,6 +26,17 @@ enum TMeasurementKind : std::int32_t {
   mkBrush = 11,
 };
 
+// A kind a stored record can have (files may hold any number).
+constexpr bool IsMeasurementKind(std::int32_t Kind) {
+  switch (Kind) {
+    case mkLine: case mkAngle: case mkPolygon: case mkEllipse: case mkFreeForm:
+    case mkArc: case mkMagicWand: case mkCounter: case mkBrush:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Rectangle with exclusive right and bottom edges (left, top, right, bottom).
 struct TRect {
   std::int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;

@@ -133,6 +133,24 @@ TCNumericScope::~TCNumericScope() {
 QString GetStrNumber(long double V) { return GetStrNumberDecimals(V, ImagePrefs.Decimals); }
 
 namespace {
+// Where the extension's dot is; -1 when the name has none.
+qsizetype ExtensionDot(const QString& FileName) {
+  const qsizetype dot = FileName.lastIndexOf(u'.');
+  return dot > FileName.lastIndexOf(u'/') ? dot : -1;
+}
+}  // namespace
+
+QString ExtensionOf(const QString& FileName) {
+  const qsizetype dot = ExtensionDot(FileName);
+  return dot >= 0 ? FileName.mid(dot) : QString();
+}
+
+QString ChangeExtension(const QString& FileName, const QString& Ext) {
+  const qsizetype dot = ExtensionDot(FileName);
+  return (dot >= 0 ? FileName.left(dot) : FileName) + Ext;
+}
+
+namespace {
 std::function<Qt::KeyboardModifiers()>& KeySource() {
   static std::function<Qt::KeyboardModifiers()> source;
   return source;

@@ -1,5 +1,5 @@
 // Small utilities shared across the program: point-list text, value text,
-// keyboard state and swaps.
+// file-name extensions, keyboard state and swaps.
 #pragma once
 
 #include "global.h"
@@ -35,6 +35,13 @@ class TCNumericScope {
  private:
   locale_t FOld = static_cast<locale_t>(nullptr);
 };
+
+// The extension of a file name (not of a folder on its path), with its dot;
+// empty when it has none.
+QString ExtensionOf(const QString& FileName);
+// FileName with its extension replaced by Ext (with its dot; empty drops
+// it), or with Ext added when it has none.
+QString ChangeExtension(const QString& FileName, const QString& Ext);
 
 // Keyboard modifiers held right now. Tests replace the source with
 // SetKeyStateSource; by default the window system is asked.

@@ -162,6 +162,9 @@ void TKvoCustomImage::ClearMeasurements(bool MarkBrushFiles) {
   }
   FMeasurements.clear();
   FSelection = -1;
+  // The changed brush masks went with the list: none is left to write, so a
+  // picture that starts over with an empty list has nothing unsaved.
+  FModified = false;
   // The masks went with the list: no snapshot may name their slots any more.
   ResetUndoState();
   PictureChanged(this);

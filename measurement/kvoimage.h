@@ -162,6 +162,10 @@ class TKvoCustomImage : public QWidget {
   // ShowProgress shows the please-wait window and writes the brush files.
   bool LoadSaveMeasurements(bool Load, bool ShowProgress);
   bool SaveMeasurements(bool ShowProgress);
+  // The autosave step after an edit: the measurements file is written at
+  // once when autosave is on and the picture has a file name (the result is
+  // not examined).
+  void AutoSave();
   // Reads the picture, then its measurements file unless Shift is held. False
   // when the picture can't be read; nothing has changed then and FileError()
   // holds the reason. True with FileError() set when only the measurements
@@ -190,14 +194,16 @@ class TKvoCustomImage : public QWidget {
   bool NearPlace(int X, int Y, int PX, int PY) const;
   // The node of the selected measurement under (X, Y); -1 none. On a polygon
   // or free form Shift inserts a vertex and Ctrl deletes the one hit; both
-  // give -2 (nothing to drag).
-  int ValidNodePoint(int X, int Y, Qt::KeyboardModifiers Shift);
+  // give -2 (nothing to drag). Refused, when given, tells whether a deletion
+  // was refused with a message.
+  int ValidNodePoint(int X, int Y, Qt::KeyboardModifiers Shift, bool* Refused = nullptr);
   // Inserts (X, Y) into the first side of measurement Index near it (the
   // closing side of a closed shape last); Points are its vertices.
   bool AddMPoint(int Index, int X, int Y, const dparray& Points);
   void InsertPoint(QPoint P, int Pos, int Index, const dparray& Points);
-  // Refuses, with a warning, to leave fewer than two vertices.
-  void DeleteMPoint(int Index, int Pos, const dparray& Points);
+  // Refuses, with a warning, to leave fewer than two vertices, and returns
+  // false only then.
+  bool DeleteMPoint(int Index, int Pos, const dparray& Points);
   // Selects the first visible measurement under (X, Y) and returns its index;
   // -1, selection unchanged, when none is hit.
   int CheckSelMeasurement(int X, int Y);

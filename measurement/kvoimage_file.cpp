@@ -52,19 +52,6 @@ class NoPaintScope {
 
 QString NameOnly(const QString& FileName) { return QFileInfo(FileName).fileName(); }
 
-// Extension of the file name (not of a folder), with its dot; empty when none.
-QString ExtensionOf(const QString& FileName) {
-  const qsizetype slash = FileName.lastIndexOf(u'/');
-  const qsizetype dot = FileName.lastIndexOf(u'.');
-  return dot > slash ? FileName.mid(dot) : QString();
-}
-
-QString ChangeExtension(const QString& FileName, const QString& Ext) {
-  const qsizetype slash = FileName.lastIndexOf(u'/');
-  const qsizetype dot = FileName.lastIndexOf(u'.');
-  return (dot > slash ? FileName.left(dot) : FileName) + Ext;
-}
-
 // The Save As filter that an extension belongs to (1 PNG, 2 BMP, 3 JPEG); 0 none.
 int FilterOfExtension(const QString& FileName) {
   const QString ext = ExtensionOf(FileName).toLower();
@@ -101,9 +88,6 @@ bool WritePicture(const QImage& Picture, const QString& FileName, QString& Error
   return WriteWholeFile(FileName, encoded, Error);
 }
 
-// Notices are warnings with OK, like the other failures the windows report.
-void ShowError(const QString& Text) { MessageDlg(Text, TMsgDlgType::mtWarning, mbOK); }
-
 }  // namespace
 
 TKvoCustomImage::TBusyCursor::TBusyCursor()
@@ -121,6 +105,10 @@ void TKvoCustomImage::SetFileSavedAsHook(std::function<void(const QString&)> Hoo
 
 void TKvoCustomImage::AllowLargePictures() { QImageReader::setAllocationLimit(kPictureAllocationLimitMiB); }
 
+void TKvoCustomImage::AutoSave() {
+  if (ImagePrefs.AutoSave && !FFileName.isEmpty()) SaveMeasurements(true);
+}
+
 bool TKvoCustomImage::SaveMeasurements(bool ShowProgress) { return LoadSaveMeasurements(false, ShowProgress); }
 
 bool TKvoCustomImage::LoadSaveMeasurements(bool Load, bool ShowProgress) {
@@ -128,8 +116,6 @@ bool TKvoCustomImage::LoadSaveMeasurements(bool Load, bool ShowProgress) {
   try {
     if (Load) {
       ClearMeasurements(false);
-      // The brush masks that changed went with the list.
-      FModified = false;
       if (FFileName.isEmpty()) return false;
       const QString name = FFileName + QStringLiteral(".kmr");
       if (!QFileInfo::exists(name)) return false;
@@ -270,7 +256,7 @@ bool TKvoCustomImage::CanClose(const QString& Caption) {
     if (answer == mbCancel) return false;
     if (answer != mbYes) return true;
     if (SaveImageAs()) return true;
-    if (!FFileError.isEmpty()) ShowError(FFileError);
+    if (!FFileError.isEmpty()) ShowWarning(FFileError);
     return false;
   }
   if (!MeasurementsNotSaved()) return true;
@@ -279,7 +265,7 @@ bool TKvoCustomImage::CanClose(const QString& Caption) {
   if (answer == mbCancel) return false;
   if (answer != mbYes) return true;
   if (SaveMeasurements(true)) return true;
-  if (!FFileError.isEmpty()) ShowError(FFileError);
+  if (!FFileError.isEmpty()) ShowWarning(FFileError);
   return false;
 }
 

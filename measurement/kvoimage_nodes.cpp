@@ -25,7 +25,8 @@ bool TKvoCustomImage::NearPlace(int X, int Y, int PX, int PY) const {
   return Dist(X, PX) <= r && Dist(Y, PY) <= r;
 }
 
-int TKvoCustomImage::ValidNodePoint(int X, int Y, Qt::KeyboardModifiers Shift) {
+int TKvoCustomImage::ValidNodePoint(int X, int Y, Qt::KeyboardModifiers Shift, bool* Refused) {
+  if (Refused) *Refused = false;
   if (FSelection < 0 || FSelection >= NMeasurements()) return -1;
   const Tmeasurement& m = FMeasurements[static_cast<std::size_t>(FSelection)];
   switch (m.kind) {
@@ -68,7 +69,7 @@ int TKvoCustomImage::ValidNodePoint(int X, int Y, Qt::KeyboardModifiers Shift) {
         return -2;
       }
       if (Shift.testFlag(Qt::ControlModifier) && hit >= 0) {
-        DeleteMPoint(index, hit, pts);
+        if (!DeleteMPoint(index, hit, pts) && Refused) *Refused = true;
         return -2;
       }
       return hit;
@@ -108,25 +109,26 @@ void TKvoCustomImage::InsertPoint(QPoint P, int Pos, int Index, const dparray& P
   AfterVertexEdit(Index);
 }
 
-void TKvoCustomImage::DeleteMPoint(int Index, int Pos, const dparray& Points) {
-  if (Index < 0 || Index >= NMeasurements()) return;
+bool TKvoCustomImage::DeleteMPoint(int Index, int Pos, const dparray& Points) {
+  if (Index < 0 || Index >= NMeasurements()) return true;
   if (Points.size() < 3) {
     MessageDlg(R_CANNOTDELPOL, TMsgDlgType::mtWarning, mbOK);
-    return;
+    return false;
   }
-  if (Pos < 0 || static_cast<std::size_t>(Pos) >= Points.size()) return;
+  if (Pos < 0 || static_cast<std::size_t>(Pos) >= Points.size()) return true;
   dparray pts = Points;
   pts.erase(pts.begin() + Pos);
   SetUndo();  // the deletion can be undone on its own
   FMeasurements[static_cast<std::size_t>(Index)].data = SetDataFromPoints(pts);
   AfterVertexEdit(Index);
+  return true;
 }
 
 // After a vertex insertion or deletion: perimeter and area, the autosave
 // step and an immediate repaint.
 void TKvoCustomImage::AfterVertexEdit(int Index) {
   GetPolMeasure(FMeasurements[static_cast<std::size_t>(Index)], false);
-  if (ImagePrefs.AutoSave && !FFileName.isEmpty()) SaveMeasurements(true);
+  AutoSave();
   repaint();
 }
 

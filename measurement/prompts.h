@@ -57,6 +57,8 @@ struct TPromptHandler {
 // Shows a message box (or asks the installed handler) and returns the button.
 int MessageDlg(const QString& Text, TMsgDlgType Type, int Buttons, int DefaultButton = mbNone);
 inline void ShowMessage(const QString& Text) { MessageDlg(Text, TMsgDlgType::mtInformation, mbOK); }
+// A failure the user is told of: a warning with OK.
+inline void ShowWarning(const QString& Text) { MessageDlg(Text, TMsgDlgType::mtWarning, mbOK); }
 QString FileDialog(TFileDialogRequest& Request);
 // The colour dialog, offering the twenty named colours of the program; false
 // when cancelled (Request.Color unchanged).

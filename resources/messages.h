@@ -156,6 +156,9 @@ KVO_MSG(R_PRINTNOTSTARTED,
         "Printing could not start: no printer is ready and no output file was chosen, or the output file "
         "can't be written. Choose a printer in Page Setup, or print to a file from the Print dialog.");
 KVO_MSG(R_PRINTFAILED, "Printing failed: the page may not have been printed.");
+// Reasons after R_PRINTFAILED when printing to a file.
+KVO_MSG(R_PRINTINCOMPLETE, "The printed document came out incomplete (is the disk full?).");
+KVO_MSG(R_PRINTNOTSAVED, "The printed document could not be saved to %s:\n");
 
 // Tools and the mouse; the magic-wand and brush tool bars
 KVO_MSG(R_PRESSSHIFTL, " [Press Shift to draw perfectly horizontal or vertical lines]");

@@ -91,6 +91,13 @@ inline void MoveTo(TImageForm* F, QPoint Pos, Qt::MouseButtons Held = Qt::NoButt
 inline void Move(TImageForm* F, int X, int Y, Qt::MouseButtons Held = Qt::NoButton, Qt::KeyboardModifiers K = {}) {
   MoveTo(F, At(F, X, Y), Held, K);
 }
+// A press whose release never comes (a window that opens meanwhile takes
+// it), sent past QTest, which would count the button as held from then on.
+inline void LostPress(TImageForm* F, int X, int Y, Qt::MouseButton B = Qt::LeftButton, Qt::KeyboardModifiers K = {}) {
+  const QPoint p = At(F, X, Y);
+  QMouseEvent e(QEvent::MouseButtonPress, QPointF(p), QPointF(F->Image()->mapToGlobal(p)), B, B, K);
+  QCoreApplication::sendEvent(F->Image(), &e);
+}
 inline TMeasurementStatus Status(TImageForm* F) {
   TMeasurementStatus s;
   F->Image()->ReadMStatus(s);

@@ -108,14 +108,21 @@ void TestAbout::timerRestoresTheBox() {
   QFETCH(int, state);
   TImageForm* f = Window();
   int after = -1;
+  bool running = false;
   SetDialogHandler([&](QDialog& d) {
     d.show();
     d.setWindowState(Qt::WindowStates(state));
-    static_cast<TKvoDialog&>(d).Timer1Timer();
+    // The box's own timer, running, and one of its ticks delivered as the
+    // event loop would (no waiting on the clock).
+    QTimer* timer = static_cast<TKvoDialog&>(d).Timer1();
+    running = timer->isActive();
+    QTimerEvent tick(timer->timerId());
+    QCoreApplication::sendEvent(timer, &tick);
     after = int(d.windowState());
     return int(QDialog::Rejected);
   });
   f->AboutCmdClick();
+  QVERIFY(running);
   QCOMPARE(after, int(Qt::WindowNoState));
 }
 

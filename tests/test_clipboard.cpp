@@ -54,7 +54,8 @@ class TestClipboard : public QObject {
   void pasteWithoutPictureChangesNothing_data();
   void pasteWithoutPictureChangesNothing();
   void pasteWithShiftStartsUnnamedDocument();
-  void pasteWithShiftKeepsBrushFilesOfReplacedPicture();
+  void replacingKeepsBrushFilesOfReplacedPicture_data();
+  void replacingKeepsBrushFilesOfReplacedPicture();
   void pasteWithShiftRefusedChangesNothing();
   void largePictureFromClipboardBeforeAnyOpen();
 
@@ -146,9 +147,9 @@ void TestClipboard::pasteIntoWindowWithoutPicture() {
 }
 
 void TestClipboard::pasteWithoutPictureChangesNothing_data() {
-  QTest::addColumn<QString>("clipboard");  // "empty" or "text"
+  QTest::addColumn<QString>("clipboard");  // "empty", "text" or "too wide" to convert
   QTest::addColumn<QString>("window");     // "empty", "picture" or "shift"
-  for (const char* clip : {"empty", "text"})
+  for (const char* clip : {"empty", "text", "too wide"})
     for (const char* window : {"empty", "picture", "shift"}) QTest::addRow("%s, %s", clip, window) << clip << window;
 }
 
@@ -161,14 +162,24 @@ void TestClipboard::pasteWithoutPictureChangesNothing() {
     f->Image()->AddMeasurement(LineM(1, 1, 5, 5));  // not saved: a question would be asked
   }
   if (clipboard == "text") Clipboard()->setText(QStringLiteral("not a picture"));
+  if (clipboard == "too wide") {
+    // Cheap in one bit per pixel, beyond what a 32-bit picture may hold.
+    QImage wide(100'000'000, 1, QImage::Format_Mono);
+    QVERIFY(!wide.isNull());
+    wide.fill(1);
+    QVERIFY(wide.convertToFormat(QImage::Format_ARGB32).isNull());
+    Clipboard()->setImage(wide);
+  }
   OpenMenu(f, "EditMnu");
-  QVERIFY(!Act(f, "pasteMnu")->isEnabled());
+  QCOMPARE(Act(f, "pasteMnu")->isEnabled(), clipboard == "too wide");
   // The shortcut may still reach the command.
   std::unique_ptr<HeldKeys> shift;
   if (window == "shift") shift = std::make_unique<HeldKeys>(Qt::ShiftModifier);
   f->pasteMnuClick();
   shift.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QCOMPARE(TImageForm::DocumentWindows().size(), 1);
+  QCOMPARE(FirstWindow(), f);
   QVERIFY(FRun->Prompts.Shown.isEmpty());
   QCOMPARE(f->Image()->Loaded(), window != "empty");
   if (window != "empty") {
@@ -218,28 +229,50 @@ void TestClipboard::pasteWithShiftStartsUnnamedDocument() {
   QVERIFY(QFileInfo::exists(Path("a.png1.bsel")));
 }
 
-void TestClipboard::pasteWithShiftKeepsBrushFilesOfReplacedPicture() {
+void TestClipboard::replacingKeepsBrushFilesOfReplacedPicture_data() {
+  QTest::addColumn<QString>("how");
+  QTest::newRow("paste with shift") << "paste";
+  QTest::newRow("open with ctrl") << "ctrl";
+  QTest::newRow("open with ctrl and shift") << "ctrl+shift";
+}
+
+void TestClipboard::replacingKeepsBrushFilesOfReplacedPicture() {
+  QFETCH(QString, how);
   TImageForm* f = WindowWithBrush();
-  QVERIFY(QFileInfo::exists(Path("a.png1.bsel")));
-  // The brush is deleted but not saved: its file is listed for deletion,
-  // yet the measurements file on disk still uses it.
-  f->Image()->DeleteMeasurement(1);
-  QVERIFY(TempFiles.contains(Path("a.png1.bsel")));
+  TKvoImage* c = f->Image();
+  const int second = c->AddBrush(20, 20);
+  c->EditBrush(20, 20, second, 5, false, false);
+  QVERIFY(c->SaveMeasurements(true));
+  const QString kept = Path("a.png1.bsel");
+  const QString deleted = Path("a.png2.bsel");
+  QVERIFY(QFileInfo::exists(kept) && QFileInfo::exists(deleted));
+  // The second brush is deleted but not saved: its file is listed for
+  // deletion, yet the measurements file on disk still uses it.
+  c->DeleteMeasurement(second);
+  QVERIFY(TempFiles.contains(deleted));
   Clipboard()->setImage(SolidImage(30, 20));
+  const QString b = MakePicture(Path("b.png"));
   FRun->Prompts.Answers = {mbNo};
   {
-    const HeldKeys shift(Qt::ShiftModifier);
-    f->pasteMnuClick();
+    const HeldKeys keys(how == "paste"  ? Qt::KeyboardModifiers(Qt::ShiftModifier)
+                        : how == "ctrl" ? Qt::KeyboardModifiers(Qt::ControlModifier)
+                                        : Qt::ControlModifier | Qt::ShiftModifier);
+    if (how == "paste")
+      f->pasteMnuClick();
+    else
+      f->OpenImage(b);
   }
-  QVERIFY(f->GetImageName().isEmpty());
-  QVERIFY(!TempFiles.contains(Path("a.png1.bsel")));
-  // A brush drawn on the pasted picture has no file to give.
-  const int b = f->Image()->AddBrush(3, 3);
-  f->Image()->EditBrush(3, 3, b, 3, false, false);
-  f->Image()->DeleteMeasurement(b);
-  // The program ends: the replaced picture's brush file is still there.
+  QCOMPARE(FRun->Prompts.Shown, QStringList{R_SAVE2 + "a.png?"});
+  QCOMPARE(f->GetImageName(), how == "paste" ? QString() : b);
+  QVERIFY(!TempFiles.contains(deleted));
+  // A brush drawn and deleted on the new picture gives no file of the old one.
+  const int n = c->AddBrush(3, 3);
+  c->EditBrush(3, 3, n, 3, false, false);
+  c->DeleteMeasurement(n);
+  // The program ends: the replaced picture's brush files are still there.
   FRun->Main.reset();
-  QVERIFY(QFileInfo::exists(Path("a.png1.bsel")));
+  QVERIFY(QFileInfo::exists(kept));
+  QVERIFY(QFileInfo::exists(deleted));
   QVERIFY(QFileInfo::exists(Path("a.png.kmr")));
 }
 

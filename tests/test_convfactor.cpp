@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(long double)
@@ -90,6 +91,7 @@ class TestConvFactor : public QObject {
   void onlyImageFactorChanged();
   void labelClickOpensTheDialog();
   void longCaptionMovesTheImageFactorDown();
+  void escapeCancelsTheDialog();
 
  private:
   TImageForm* Window();
@@ -166,10 +168,14 @@ void TestConvFactor::parseFiniteNumber_data() {
   good("2.5e3", 2500.0L);
   good(" 0.25\t", 0.25L);
   good("0", 0.0L);
+  good("0e-400", 0.0L);
+  good("5e-324", 5e-324L);  // the smallest double is kept
   bad("inf", QStringLiteral("inf"));
   bad("-Infinity", QStringLiteral("-Infinity"));
   bad("nan", QStringLiteral("nan"));
   bad("past the double range", QStringLiteral("1e999"));
+  bad("would be written as 0", QStringLiteral("1e-400"));
+  bad("negative, written as 0", QStringLiteral("-2e-324"));
   bad("trailing text", QStringLiteral("2x"));
   bad("comma", QStringLiteral("1,5"));
   bad("hexadecimal", QStringLiteral("0x10"));
@@ -218,6 +224,7 @@ void TestConvFactor::factorFromLine_data() {
   QTest::newRow("not a number") << "five" << 250.0L << false << "";
   QTest::newRow("infinite length typed") << "inf" << 250.0L << false << "";
   QTest::newRow("result past the range") << "1e300" << 1e-300L << false << "";
+  QTest::newRow("result that would be 0") << "1e-320" << 1e6L << false << "";
 }
 
 void TestConvFactor::factorFromLine() {
@@ -507,7 +514,32 @@ void TestConvFactor::longCaptionMovesTheImageFactorDown() {
   const int line = probe->globalcl()->height();
   delete probe;
   QCOMPARE(tops[2], tops[0] + line);
-  QCOMPARE(tops[3], tops[1] + line);
+  QCOMPARE(tops[3], tops[2]);  // the button at its edit's height
+}
+
+void TestConvFactor::escapeCancelsTheDialog() {
+  // The real modal loop: Escape is Cancel, which is no error, so the dialog
+  // does not come back and nothing typed takes effect.
+  TImageForm* f = Window();
+  QVERIFY(f);
+  TKvoImage* c = f->Image();
+  int shown = 0;
+  QTimer escape;
+  connect(&escape, &QTimer::timeout, [&] {
+    auto* v = qobject_cast<TFConvert*>(QApplication::activeModalWidget());
+    if (!v || !v->isVisible()) return;
+    ++shown;
+    v->localc()->setText(QStringLiteral("0.5"));
+    v->globalc()->setText(QStringLiteral("3"));
+    QTest::keyClick(v, Qt::Key_Escape);
+  });
+  escape.start(0);
+  Run(f);
+  escape.stop();
+  QCOMPARE(shown, 1);
+  QCOMPARE(c->Conversion(), 1.0L);
+  QCOMPARE(ImagePrefs.ConvFactor, 1.0L);
+  QVERIFY(!QFile::exists(Cfg()));
 }
 
 QTEST_MAIN(TestConvFactor)

@@ -1,12 +1,19 @@
 #include "dialogframe.h"
 #include "colortext.h"
+#include "convert.h"
+#include "convset.h"
+#include "counter.h"
+#include "medit.h"
 #include "opener.h"
 #include "prompts.h"
+#include "selmgroup.h"
 
 #include <QApplication>
 #include <QColorDialog>
-
+#include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
+#include <memory>
 #include <QTimer>
 #include <QtTest>
 
@@ -15,6 +22,8 @@ class TestDialogFrame : public QObject {
 
  private slots:
   void buttonsLaidOutFromTheRight();
+  void measurementDialogsUseTheLayout_data();
+  void measurementDialogsUseTheLayout();
   void timerRestoresMinimised_data();
   void timerRestoresMinimised();
   void escapeCancels();
@@ -41,6 +50,40 @@ void TestDialogFrame::buttonsLaidOutFromTheRight() {
   d.resize(500, 300);
   QTRY_COMPARE(d.size(), QSize(500, 300));
   QCOMPARE(ok->pos(), QPoint(500 - 75 - 12, 300 - 25 - 10));
+}
+
+void TestDialogFrame::measurementDialogsUseTheLayout_data() {
+  QTest::addColumn<int>("dialog");
+  QTest::newRow("edit") << 0;
+  QTest::newRow("select measurements") << 1;
+  QTest::newRow("counter series") << 2;
+  QTest::newRow("conversion factor") << 3;
+  QTest::newRow("real length") << 4;
+}
+
+void TestDialogFrame::measurementDialogsUseTheLayout() {
+  QFETCH(int, dialog);
+  std::unique_ptr<TKvoDialog> d;
+  switch (dialog) {
+    case 0: d = std::make_unique<TFMEdit>(); break;
+    case 1: d = std::make_unique<TFSelMGroup>(); break;
+    case 2: d = std::make_unique<TFcounter>(); break;
+    case 3: d = std::make_unique<TFConvert>(); break;
+    default: d = std::make_unique<TFCOnvSet>(); break;
+  }
+  auto* ok = d->findChild<QPushButton*>(QStringLiteral("OKBtn"));
+  auto* cancel = d->findChild<QPushButton*>(QStringLiteral("CancelBtn"));
+  QVERIFY(ok && cancel);
+  QCOMPARE(ok->pos(), QPoint(d->width() - ok->width() - 12, d->height() - ok->height() - 10));
+  QCOMPARE(cancel->pos(), QPoint(ok->x() - 6 - cancel->width(), ok->y()));
+  QVERIFY(d->rect().contains(cancel->geometry()));
+  if (auto* k = qobject_cast<TFcounter*>(d.get())) {
+    // Add above OK's left edge; the list and its label from the left margin.
+    QCOMPARE(k->addbtn()->x(), ok->x());
+    QVERIFY(k->addbtn()->geometry().bottom() < k->ListBox1()->y());
+    QCOMPARE(k->Label1()->x(), 12);
+    QCOMPARE(k->ListBox1()->geometry(), QRect(12, k->ListBox1()->y(), k->width() - 24, k->ListBox1()->height()));
+  }
 }
 
 void TestDialogFrame::timerRestoresMinimised_data() {

@@ -121,18 +121,22 @@ void TestExportCommands::exportToNewFile() {
 }
 
 void TestExportCommands::exportToExistingFile_data() {
-  QTest::addColumn<QString>("how");  // the way the question is left
-  QTest::addColumn<int>("before");   // the answer left by an earlier export
-  QTest::addColumn<int>("answer");   // FileOperationDefault afterwards
-  QTest::newRow("append") << "appendbtn" << 2 << 1;
-  QTest::newRow("overwrite") << "overwritebtn" << 1 << 2;
-  QTest::newRow("cancel") << "cancelbtn" << 1 << 0;
-  QTest::newRow("close box after an append") << "close" << 1 << 0;
-  QTest::newRow("close box after an overwrite") << "close" << 2 << 0;
-  QTest::newRow("escape") << "escape" << 2 << 0;
+  QTest::addColumn<QString>("chosen");  // the name given to the dialog; out.csv exists
+  QTest::addColumn<QString>("how");     // the way the question is left
+  QTest::addColumn<int>("before");      // the answer left by an earlier export
+  QTest::addColumn<int>("answer");      // FileOperationDefault afterwards
+  QTest::newRow("append") << "out.csv" << "appendbtn" << 2 << 1;
+  QTest::newRow("overwrite") << "out.csv" << "overwritebtn" << 1 << 2;
+  QTest::newRow("cancel") << "out.csv" << "cancelbtn" << 1 << 0;
+  QTest::newRow("close box after an append") << "out.csv" << "close" << 1 << 0;
+  QTest::newRow("close box after an overwrite") << "out.csv" << "close" << 2 << 0;
+  QTest::newRow("escape") << "out.csv" << "escape" << 2 << 0;
+  QTest::newRow("other extension, cancel") << "out.txt" << "cancelbtn" << 2 << 0;
+  QTest::newRow("other extension, append") << "out.txt" << "appendbtn" << 2 << 1;
 }
 
 void TestExportCommands::exportToExistingFile() {
+  QFETCH(QString, chosen);
   QFETCH(QString, how);
   QFETCH(int, before);
   QFETCH(int, answer);
@@ -153,9 +157,11 @@ void TestExportCommands::exportToExistingFile() {
       QTest::mouseClick(dlg->findChild<QPushButton*>(how), Qt::LeftButton);
     return dlg->result();
   };
-  Export(f, out);
+  Export(f, Path(chosen));
+  // The question is about the file written, asked before anything is.
   QCOMPARE(FRun->Shown, QStringList{"Exporting Measurements"});
   QCOMPARE(FileOperationDefault, answer);
+  if (chosen != "out.csv") QVERIFY(!QFileInfo::exists(Path(chosen)));
   const QByteArray now = ReadAll(out);
   if (answer == 0) {
     QCOMPARE(now, old);

@@ -54,6 +54,8 @@ class TestFileCommands : public QObject {
   void fileMenuStatesAndTip();
   void shortcutKeysDoNotCompareTheList();
   void replacingDropsMeasurementUnderWay();
+  void replacedPictureStartsWithNothingUnsaved_data();
+  void replacedPictureStartsWithNothingUnsaved();
 
  private:
   QString Path(const QString& Name) const { return FDir->filePath(Name); }
@@ -449,6 +451,7 @@ void TestFileCommands::saveFailuresAreShown_data() {
     const char* cmd = saveAs ? "save as" : "save";
     QTest::addRow("%s, read-only folder", cmd) << "read-only" << saveAs;
     QTest::addRow("%s, file in the way", cmd) << "folder in the way" << saveAs;
+    QTest::addRow("%s, folder turned into a file", cmd) << "parent is a file" << saveAs;
     QTest::addRow("%s, disk full", cmd) << "size limit" << saveAs;
   }
 }
@@ -456,7 +459,8 @@ void TestFileCommands::saveFailuresAreShown_data() {
 void TestFileCommands::saveFailuresAreShown() {
   QFETCH(QString, how);
   QFETCH(bool, saveAs);
-  if (how == "read-only" && ::geteuid() == 0) QSKIP("folder permissions don't bind root; the other rows fail the save");
+  // The other rows fail the save as root too (CI runs as root).
+  if (how == "read-only" && ::geteuid() == 0) QSKIP("folder permissions don't bind root");
   const QString sub = Path("sub");
   QVERIFY(QDir().mkpath(sub));
   const QString a = MakePicture(sub + "/a.png");
@@ -469,6 +473,9 @@ void TestFileCommands::saveFailuresAreShown() {
   std::unique_ptr<FileSizeLimit> limit;
   if (how == "read-only") QVERIFY(QFile::setPermissions(sub, QFile::ReadOwner | QFile::ExeOwner));
   if (how == "folder in the way") QVERIFY(QDir().mkpath(a + ".kmr"));
+  // The picture's folder is gone and a file has its name: nothing can be
+  // written below it (Save As fails on the picture already).
+  if (how == "parent is a file") QVERIFY(QDir(sub).removeRecursively() && WriteAll(sub, "a file"));
   OpenMenu(f, "FileMnu");
   if (how == "size limit") limit = std::make_unique<FileSizeLimit>(saveAs ? 100 : 20);
   Act(f, saveAs ? "saveasMnu" : "savemnu")->trigger();
@@ -577,6 +584,49 @@ void TestFileCommands::replacingDropsMeasurementUnderWay() {
     f->OpenImage(Path("bad.png"));
   }
   QVERIFY(!dropped(f));
+}
+
+void TestFileCommands::replacedPictureStartsWithNothingUnsaved_data() {
+  QTest::addColumn<QString>("how");
+  QTest::newRow("open with ctrl") << "ctrl";
+  QTest::newRow("open with ctrl and shift") << "ctrl+shift";
+  QTest::newRow("paste with shift") << "paste";
+}
+
+void TestFileCommands::replacedPictureStartsWithNothingUnsaved() {
+  QFETCH(QString, how);
+  // a.png with a brush never saved; its closing question is answered No.
+  TImageForm* f = FirstWindow();
+  f->OpenImage(MakePicture(Path("a.png")));
+  const int brush = f->Image()->AddBrush(10, 10);
+  f->Image()->EditBrush(10, 10, brush, 5, false, false);
+  const QString b = MakePicture(Path("b.png"));  // without a measurements file
+  QGuiApplication::clipboard()->setImage(SolidImage(30, 20));
+  FRun->Prompts.Answers = {mbNo};
+  {
+    const HeldKeys keys(how == "ctrl"    ? Qt::KeyboardModifiers(Qt::ControlModifier)
+                        : how == "paste" ? Qt::KeyboardModifiers(Qt::ShiftModifier)
+                                         : Qt::ControlModifier | Qt::ShiftModifier);
+    if (how == "paste")
+      f->pasteMnuClick();
+    else
+      f->OpenImage(b);
+  }
+  QCOMPARE(FRun->Prompts.Shown, QStringList{R_SAVE2 + "a.png?"});
+  QCOMPARE(f->GetImageName(), how == "paste" ? QString() : b);
+  QCOMPARE(f->Image()->NMeasurements(), 0);
+  // The old brush's changed mask went with the old list.
+  QVERIFY(!f->Image()->MeasurementsNotSaved());
+  OpenMenu(f, "FileMnu");
+  QVERIFY(!Act(f, "savemnu")->isEnabled());
+  QVERIFY(!Act(f, "reloadmnu")->isEnabled());
+  // Closing asks nothing and writes nothing (a pasted picture, without a
+  // file, is always asked about).
+  if (how != "paste") {
+    QVERIFY(f->close());
+    QCOMPARE(FRun->Prompts.Shown.size(), 1);
+    QVERIFY(!QFileInfo::exists(b + ".kmr"));
+  }
 }
 
 QTEST_MAIN(TestFileCommands)

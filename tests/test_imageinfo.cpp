@@ -61,14 +61,16 @@ void TestImageInfo::fileTimeText() {
 }
 
 void TestImageInfo::infoLines_data() {
-  QTest::addColumn<QString>("picture");  // "file" or "pasted"
+  QTest::addColumn<QString>("picture");  // "file", "vanished" (its file since) or "pasted"
   QTest::addColumn<int>("lines");         // measurements of kind line
-  QTest::addColumn<int>("brushes");       // brushes never saved
-  QTest::addColumn<bool>("saved");        // measurements file written
+  QTest::addColumn<int>("brushes");       // brushes
+  QTest::addColumn<bool>("saved");        // measurements file (and brush files) written
   QTest::newRow("no measurements") << "file" << 0 << 0 << false;
   QTest::newRow("one measurement") << "file" << 1 << 0 << false;
   QTest::newRow("two unsaved brushes") << "file" << 0 << 2 << false;
   QTest::newRow("saved lines") << "file" << 2 << 0 << true;
+  QTest::newRow("saved line and brush") << "file" << 1 << 1 << true;
+  QTest::newRow("vanished file, a line") << "vanished" << 1 << 0 << false;
   QTest::newRow("pasted, nothing") << "pasted" << 0 << 0 << false;
   QTest::newRow("pasted, line and brush") << "pasted" << 1 << 1 << false;
 }
@@ -82,13 +84,14 @@ void TestImageInfo::infoLines() {
   TKvoImage c;
   c.SetPicture(SolidImage(40, 30));
   c.SetLoaded(true);
-  if (picture == "file") c.SetFileName(MakePicture(a));
+  const bool named = picture != "pasted";
+  if (named) c.SetFileName(MakePicture(a));
+  if (picture == "vanished") QVERIFY(QFile::remove(a));
   for (int i = 0; i < lines; ++i) c.AddMeasurement(LineM(1, 1, 5 + i, 5));
   for (int i = 0; i < brushes; ++i) c.AddBrush(3, 3);
   if (saved) QVERIFY(c.SaveMeasurements(true));
 
-  QStringList expected{"Image File Name:", picture == "file" ? a : QString(), "Width: 40 pixels",
-                       "Height: 30 pixels"};
+  QStringList expected{"Image File Name:", named ? a : QString(), "Width: 40 pixels", "Height: 30 pixels"};
   QDateTime modified, changed;
   if (picture == "file") {
     QVERIFY(GetCreationTime(a, modified, changed));
@@ -97,7 +100,7 @@ void TestImageInfo::infoLines() {
   const int n = lines + brushes;
   expected << (n == 1 ? QStringLiteral("1 Measurement") : QStringLiteral("%1 Measurements").arg(n));
   if (n > 0) {
-    const QString kmr = picture == "file" ? a + ".kmr" : QString();
+    const QString kmr = named ? a + ".kmr" : QString();
     expected << QString() << (saved ? QStringLiteral("Measurements file:") : "Measurements file: (not yet saved)")
              << kmr;
     if (saved) {
@@ -107,7 +110,7 @@ void TestImageInfo::infoLines() {
     expected << " ";
     if (brushes > 0) expected << "Additional Files:";
     for (int i = 1; i <= brushes; ++i)
-      expected << (picture == "file" ? a + QString::number(i) + ".bsel" : QString()) + " (not yet saved)";
+      expected << (named ? a + QString::number(i) + ".bsel" : QString()) + (saved ? "" : " (not yet saved)");
   }
   QCOMPARE(ImageInfoLines(c), expected);
 }

@@ -20,6 +20,8 @@ class TestImaUtil : public QObject {
   void strNumber_data();
   void strNumber();
   void keyStateSeam();
+  void extensions_data();
+  void extensions();
   void colourNames();
   void stringToColor_data();
   void stringToColor();
@@ -130,6 +132,28 @@ void TestImaUtil::keyStateSeam() {
   HeldKeys k(Qt::ControlModifier);
   QVERIFY(!IsShiftPressed());
   QVERIFY(IsControlPressed());
+}
+
+void TestImaUtil::extensions_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("extension");
+  QTest::addColumn<QString>("changed");  // with ".csv" in its place
+  QTest::newRow("plain") << "/p/a.png" << ".png" << "/p/a.csv";
+  QTest::newRow("none") << "/p/a" << "" << "/p/a.csv";
+  QTest::newRow("dot in a folder") << "/v1.2/data" << "" << "/v1.2/data.csv";
+  QTest::newRow("two dots") << "/p/a.tar.gz" << ".gz" << "/p/a.tar.csv";
+  QTest::newRow("trailing dot") << "/p/a." << "." << "/p/a.csv";
+  QTest::newRow("upper case") << "/p/A.CSV" << ".CSV" << "/p/A.csv";
+}
+
+void TestImaUtil::extensions() {
+  QFETCH(QString, name);
+  QFETCH(QString, extension);
+  QFETCH(QString, changed);
+  QCOMPARE(ExtensionOf(name), extension);
+  QCOMPARE(ChangeExtension(name, QStringLiteral(".csv")), changed);
+  // An empty extension drops the old one.
+  QCOMPARE(ChangeExtension(name, QString()), name.left(name.size() - extension.size()));
 }
 
 void TestImaUtil::colourNames() {

@@ -1,6 +1,7 @@
 // The measurement commands of the popup menu and the buttons above the list,
 // and the Edit menu's Undo/Redo and Delete All, driven in a real window
 // holding one measurement of every kind.
+#include "measurecommands.h"
 #include "measurefixture.h"
 #include "medit.h"
 #include "messages.h"
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTimer>
 
 class TestMeasureCommands : public QObject {
   Q_OBJECT
@@ -24,12 +26,14 @@ class TestMeasureCommands : public QObject {
   void deleteAsksAndUndoesInOneStep_data();
   void deleteAsksAndUndoesInOneStep();
   void showHideSwapsAMixedSelection();
+  void selectAllAfterARebuild();
   void editChangesOnlyEditableMeasurements();
   void editWithOnlyWandsAndBrushes();
   void editWithoutChangeKeepsTheUndo_data();
   void editWithoutChangeKeepsTheUndo();
   void editRotation_data();
   void editRotation();
+  void editCancelsOnEscape();
   void closeItemsFollowTheSelection_data();
   void closeItemsFollowTheSelection();
   void closeCommandsCloseAndUndo();
@@ -126,6 +130,50 @@ void TestMeasureCommands::showHideSwapsAMixedSelection() {
   QVERIFY(!c->CanUndo());
 }
 
+void TestMeasureCommands::selectAllAfterARebuild() {
+  // A rebuild leaves the list without a current row; Ctrl+A then selects
+  // every row. Each command acts on all of them.
+  TImageForm* f = Window();
+  QVERIFY(f);
+  TKvoImage* c = f->Image();
+  ScriptedPrompts prompts;
+  prompts.Answers = {mbYes, mbYes};
+  prompts.Install();
+  const DialogAnswers answers([&](QDialog& d) {
+    auto* e = qobject_cast<TFMEdit*>(&d);
+    if (!e) return int(QDialog::Rejected);
+    e->lw()->setValue(7);
+    return Answer(e->OKBtn(), d);
+  });
+  QAbstractItemView* ml = List(f);
+  const auto selectAll = [&] {
+    ml->setFocus();
+    QTest::keyClick(ml, Qt::Key_A, Qt::ControlModifier);
+  };
+  Select(f, {iAngle});
+  Press(f, "deletebtn");
+  QCOMPARE(c->NMeasurements(), 8);
+
+  selectAll();
+  QCOMPARE(ml->selectionModel()->selectedRows().size(), 8);
+  QCOMPARE(f->MLItemIndex(), 0);
+  Press(f, "ViewBtn");
+  for (const Tmeasurement& m : c->Measurements()) QVERIFY(!m.show);
+
+  selectAll();
+  Press(f, "editBtn");
+  for (const Tmeasurement& m : c->Measurements())
+    if (EditableKind(m.kind)) QCOMPARE(m.linewidth, 7);
+
+  selectAll();
+  Press(f, "deletebtn");
+  QCOMPARE(prompts.Shown, (QStringList{R_DELETE_M1, R_DELETE_M}));
+  QCOMPARE(c->NMeasurements(), 0);
+  QCOMPARE(ml->model()->rowCount(), 0);
+  Run(f, "UndoRedoMnu");
+  QCOMPARE(c->NMeasurements(), 8);
+}
+
 // ---- edit ----------------------------------------------------------------------------------
 
 void TestMeasureCommands::editChangesOnlyEditableMeasurements() {
@@ -216,12 +264,17 @@ void TestMeasureCommands::editWithOnlyWandsAndBrushes() {
 
 void TestMeasureCommands::editWithoutChangeKeepsTheUndo_data() {
   QTest::addColumn<bool>("ok");
-  QTest::newRow("cancelled") << false;
-  QTest::newRow("confirmed unchanged") << true;
+  QTest::addColumn<QList<int>>("rows");
+  // After the angle's delete: item 0 the line, 2 the ellipse, 3 the free form.
+  QTest::newRow("cancelled") << false << QList<int>{0, 2};
+  QTest::newRow("confirmed unchanged, a line first") << true << QList<int>{0, 2};
+  QTest::newRow("confirmed unchanged, an ellipse alone") << true << QList<int>{2};
+  QTest::newRow("confirmed unchanged, an ellipse first") << true << QList<int>{2, 3};
 }
 
 void TestMeasureCommands::editWithoutChangeKeepsTheUndo() {
   QFETCH(bool, ok);
+  QFETCH(QList<int>, rows);
   TImageForm* f = Window();
   QVERIFY(f);
   TKvoImage* c = f->Image();
@@ -232,21 +285,26 @@ void TestMeasureCommands::editWithoutChangeKeepsTheUndo() {
   Press(f, "deletebtn");
   QCOMPARE(c->NMeasurements(), 8);
 
-  // The ellipse (now item 2) shows a rounded rotation; leaving it as shown
-  // is no change either.
+  // With the ellipse first the dialog shows its rotation rounded
+  // ("12.3"); leaving that text is no change either.
+  const TList before = c->Measurements();
   int shown = 0;
+  QString rotation;
   const DialogAnswers answers([&](QDialog& d) {
     ++shown;
     auto* e = qobject_cast<TFMEdit*>(&d);
     if (!e) return int(QDialog::Rejected);
+    rotation = e->rota()->isEnabled() ? e->rota()->text() : QString();
     return Answer(ok ? e->OKBtn() : e->CancelBtn(), d);
   });
-  Select(f, {0, 2});
+  Select(f, rows);
   Press(f, "editBtn");
   QCOMPARE(shown, 1);
-  QCOMPARE(c->Measurements()[2].rotation, 12.34L);
+  QCOMPARE(rotation, rows.first() == 2 ? QStringLiteral("12.3") : QString());
+  for (std::size_t i = 0; i < before.size(); ++i)
+    QVERIFY2(SameRecord(c->Measurements()[i], before[i]), qPrintable(QString::number(i)));
 
-  // Undo still takes back the delete before it.
+  // No snapshot was taken: Undo still takes back the delete before it.
   QVERIFY(c->CanUndo());
   Run(f, "UndoRedoMnu");
   QCOMPARE(Kinds(c), kEveryKind);
@@ -257,15 +315,20 @@ void TestMeasureCommands::editRotation_data() {
   QTest::addColumn<bool>("enabled");
   QTest::addColumn<QString>("shown");
   QTest::addColumn<QString>("typed");
+  QTest::addColumn<long double>("secondBefore");
   QTest::addColumn<long double>("first");
   QTest::addColumn<long double>("second");
-  // Items 3 and 9 are ellipses (rotations 12.34 and 80), item 0 a line.
+  // Items 3 and 9 are ellipses (rotations 12.34 and secondBefore), item 0 a line.
   QTest::newRow("two ellipses after a line")
-      << QList<int>{0, 3, 9} << false << "0" << "45" << 12.34L << 80.0L;
-  QTest::newRow("typed") << QList<int>{3, 9} << true << "12.3" << "45.5" << 45.5L << 45.5L;
-  QTest::newRow("not a number") << QList<int>{3, 9} << true << "12.3" << "abc" << 0.0L << 0.0L;
-  QTest::newRow("infinite") << QList<int>{3} << true << "12.3" << "1e999" << 0.0L << 80.0L;
-  QTest::newRow("left as shown") << QList<int>{3, 9} << true << "12.3" << "12.3" << 12.34L << 12.34L;
+      << QList<int>{0, 3, 9} << false << "0" << "45" << 80.0L << 12.34L << 80.0L;
+  QTest::newRow("typed") << QList<int>{3, 9} << true << "12.3" << "45.5" << 80.0L << 45.5L << 45.5L;
+  QTest::newRow("not a number") << QList<int>{3, 9} << true << "12.3" << "abc" << 80.0L << 0.0L << 0.0L;
+  QTest::newRow("infinite") << QList<int>{3} << true << "12.3" << "1e999" << 80.0L << 0.0L << 80.0L;
+  // Left as shown: exact only for an ellipse that shows as that text too;
+  // the other gets the number the user saw.
+  QTest::newRow("left as shown") << QList<int>{3, 9} << true << "12.3" << "12.3" << 80.0L << 12.34L << 12.3L;
+  QTest::newRow("left as shown, both show it")
+      << QList<int>{3, 9} << true << "12.3" << "12.3" << 12.26L << 12.34L << 12.26L;
 }
 
 void TestMeasureCommands::editRotation() {
@@ -273,10 +336,11 @@ void TestMeasureCommands::editRotation() {
   QFETCH(bool, enabled);
   QFETCH(QString, shown);
   QFETCH(QString, typed);
+  QFETCH(long double, secondBefore);
   TImageForm* f = Window();
   QVERIFY(f);
   TKvoImage* c = f->Image();
-  c->AddMeasurement(Ellipse(100, 80, 140, 90, 80));
+  c->AddMeasurement(Ellipse(100, 80, 140, 90, secondBefore));
   f->refreshML();
   bool seen = false;
   const DialogAnswers answers([&](QDialog& d) {
@@ -295,6 +359,28 @@ void TestMeasureCommands::editRotation() {
   QVERIFY(seen);
   QTEST(c->Measurements()[3].rotation, "first");
   QTEST(c->Measurements()[9].rotation, "second");
+}
+
+void TestMeasureCommands::editCancelsOnEscape() {
+  // The real modal loop: Escape cancels what was typed, and takes no snapshot.
+  TImageForm* f = Window();
+  QVERIFY(f);
+  TKvoImage* c = f->Image();
+  const TList before = c->Measurements();
+  QString title;
+  QTimer::singleShot(0, [&] {
+    auto* e = qobject_cast<TFMEdit*>(QApplication::activeModalWidget());
+    if (!e) return;
+    title = e->windowTitle();
+    e->lw()->setValue(9);
+    e->rota()->setText(QStringLiteral("45"));
+    QTest::keyClick(e, Qt::Key_Escape);
+  });
+  Select(f, {iEllipse});
+  Press(f, "editBtn");
+  QCOMPARE(title, QStringLiteral("Edit"));
+  QVERIFY(SameRecord(c->Measurements()[iEllipse], before[iEllipse]));
+  QVERIFY(!c->CanUndo());
 }
 
 // ---- close, invert, popup ----------------------------------------------------------------------

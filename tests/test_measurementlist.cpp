@@ -22,7 +22,6 @@
 #include <QToolButton>
 #include <QtTest>
 #include <clocale>
-#include <cstdlib>
 
 using TList = std::vector<Tmeasurement>;
 Q_DECLARE_METATYPE(Tmeasurement)
@@ -213,7 +212,7 @@ void TestMeasurementList::itemTexts() {
   QFETCH(int, number);
   QFETCH(QString, conversion);
   QFETCH(QString, expected);
-  QCOMPARE(ListItemText(m, number, std::strtold(conversion.toLatin1().constData(), nullptr)), expected);
+  QCOMPARE(ListItemText(m, number, static_cast<long double>(conversion.toDouble())), expected);
 }
 
 void TestMeasurementList::numbering_data() {
@@ -323,7 +322,7 @@ void TestMeasurementList::infoLines() {
   QFETCH(QString, conversion);
   QFETCH(int, counters);
   QFETCH(QStringList, lines);
-  QCOMPARE(GetInfoLines(m, std::strtold(conversion.toLatin1().constData(), nullptr), counters), lines);
+  QCOMPARE(GetInfoLines(m, static_cast<long double>(conversion.toDouble()), counters), lines);
 }
 
 void TestMeasurementList::rotationUsesPointInAnyLocale() {

@@ -34,6 +34,7 @@ class TestMeasureMenu : public QObject {
   void counterSeriesDialog();
   void counterSeriesWithoutChoiceOrCounters();
   void counterSeriesDialogRunsModally();
+  void addStopsAtTheLargestSeries();
   void namesAndValues();
 
  private:
@@ -220,6 +221,34 @@ void TestMeasureMenu::counterSeriesDialogRunsModally() {
   QCOMPARE(title, QStringLiteral("Set C.Series"));
   QCOMPARE(preselected, 1);  // "Series: 1", "Series: 3"
   QCOMPARE(c->CounterSeries(), 3);
+}
+
+void TestMeasureMenu::addStopsAtTheLargestSeries() {
+  // Counters of the largest series from a file: Add has no further series
+  // to offer, so it appends nothing and what was chosen stays chosen.
+  TImageForm* f = Window();
+  QVERIFY(f);
+  TKvoImage* c = f->Image();
+  constexpr int largest = std::numeric_limits<int>::max();
+  c->AddMeasurement(Counter(20, 20, largest));
+  c->SetCounterSeries(largest);
+  QStringList items;
+  const DialogAnswers answers([&](QDialog& d) {
+    auto* k = qobject_cast<TFcounter*>(&d);
+    if (!k) return int(QDialog::Rejected);
+    k->show();
+    QTest::mouseClick(k->addbtn(), Qt::LeftButton);
+    for (int i = 0; i < k->ListBox1()->count(); ++i) items << k->ListBox1()->item(i)->text();
+    [&] {
+      QVERIFY(!k->addbtn()->isEnabled());
+      QCOMPARE(k->MaxSeriesNumber, largest);
+      QCOMPARE(k->ListBox1()->currentRow(), 1);
+    }();
+    return Answer(k->OKBtn(), d);
+  });
+  Run(f, "setcounterseriesmnu");
+  QCOMPARE(items, (QStringList{"Series: 1", "Series: 2147483647"}));
+  QCOMPARE(c->CounterSeries(), largest);
 }
 
 void TestMeasureMenu::counterSeriesWithoutChoiceOrCounters() {

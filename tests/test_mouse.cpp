@@ -111,7 +111,7 @@ void TestMouse::statusBarText() {
   QFETCH(int, drawing);
   QFETCH(QString, factor);
   QFETCH(int, selType);
-  QTEST(StatusBarText(3, 5, tool, drawing, std::strtold(factor.toLatin1().constData(), nullptr), selType), "text");
+  QTEST(StatusBarText(3, 5, tool, drawing, static_cast<long double>(factor.toDouble()), selType), "text");
 }
 
 void TestMouse::machineWithoutWindow() {
@@ -173,6 +173,31 @@ void TestMouse::machineWithoutWindow() {
   QCOMPARE(h.Refreshes, 2);
   QCOMPARE(h.Item, 1);
   QCOMPARE(h.Infos, QList<int>{1});
+
+  // While a node is dragged, a press of another button does nothing, and
+  // its release neither. (The Shift press also started a line: dropped.)
+  c.SaveMStatus(s);
+  QVERIFY(t.MouseDown(Qt::LeftButton, {}, QPoint(45, 35), QPoint()));
+  QCOMPARE(c.Node(), 3);
+  t.MouseMove(Qt::LeftButton, {}, QPoint(40, 38));
+  QVERIFY(!t.MouseDown(Qt::RightButton, {}, QPoint(10, 38), QPoint(1, 2), Qt::LeftButton | Qt::RightButton));
+  QCOMPARE(h.Popups.size(), 1);
+  t.MouseUp(Qt::RightButton, {}, QPoint(10, 38));
+  QCOMPARE(c.Node(), 3);
+  QCOMPARE(h.Refreshes, 2);
+  // The left button's release never comes; the next press, with nothing
+  // else held, finishes the drag first as that release would.
+  QVERIFY(!t.MouseDown(Qt::RightButton, {}, QPoint(10, 38), QPoint(1, 2)));
+  QCOMPARE(h.Popups.size(), 2);
+  QCOMPARE(c.Node(), -1);
+  QVERIFY(c.GetMeasurement(m, 1));
+  QCOMPARE(m.data, QStringLiteral("#5@20#25@22#45@20#40@38"));
+  Tmeasurement expected = m;
+  GetPolMeasure(expected, false);
+  QCOMPARE(m.measure, expected.measure);
+  QCOMPARE(h.Refreshes, 3);
+  QCOMPARE(h.Item, 1);
+  QCOMPARE(h.Infos, QList<int>({1, 1}));
 }
 
 void TestMouse::lineByTwoPresses() {
@@ -581,7 +606,7 @@ void TestMouse::statusLine() {
   QFETCH(QString, atSelect);
   TImageForm* f = Window(zoom);
   QVERIFY(f);
-  f->Image()->SetConversion(std::strtold(factor.toLatin1().constData(), nullptr));
+  f->Image()->SetConversion(static_cast<long double>(factor.toDouble()));
   Tool(f, mkLine);
   Move(f, 50, 20);
   QCOMPARE(StatusText(f), at);

@@ -6,11 +6,24 @@
 #include "messages.h"
 #include "mousewindow.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
 
 using namespace mousewindow;
+
+namespace {
+
+struct TPaintCounter : QObject {
+  int Paints = 0;
+  bool eventFilter(QObject*, QEvent* Event) override {
+    if (Event->type() == QEvent::Paint) ++Paints;
+    return false;
+  }
+};
+
+}  // namespace
 
 class TestMouseEdit : public QObject {
   Q_OBJECT
@@ -29,6 +42,16 @@ class TestMouseEdit : public QObject {
   void brushPaintsAndErases();
   void rightClickOnNodeOnlyOpensPopup_data() { ZoomColumn(); }
   void rightClickOnNodeOnlyOpensPopup();
+  void otherButtonWhileHeld_data() { ZoomColumn(); }
+  void otherButtonWhileHeld();
+  void lostReleaseFinishesDragAndStroke_data() { ZoomColumn(); }
+  void lostReleaseFinishesDragAndStroke();
+  void refusedDeletionStartsNothing_data();
+  void refusedDeletionStartsNothing();
+  void brushPressWithoutMove();
+  void selectionPressOnEmptyImage();
+  void heldMovesRepaintWhatShows_data();
+  void heldMovesRepaintWhatShows();
   void pressesWithoutPicture();
   void screenMatchesFullPaintWhileDrawing_data() { ZoomColumn(); }
   void screenMatchesFullPaintWhileDrawing();
@@ -213,6 +236,222 @@ void TestMouseEdit::rightClickOnNodeOnlyOpensPopup() {
   Click(f, 40, 60, Qt::RightButton);
   QVERIFY(!popup->isVisible());
   QCOMPARE(Status(f).Data, QStringLiteral("#10@60#40@60"));
+}
+
+void TestMouseEdit::otherButtonWhileHeld() {
+  QFETCH(int, zoom);
+  TImageForm* f = Window(zoom);
+  QVERIFY(f);
+  TKvoImage* c = f->Image();
+  auto* popup = f->findChild<QMenu*>("POPM");
+  popup->addAction(QStringLiteral("probe"));
+  c->AddMeasurement(Polygon({{10, 10}, {60, 10}, {60, 60}, {10, 60}}, true));
+  f->refreshML();
+  ClickItem(f, 0);
+  const long double before = M(f, 0).measure;
+
+  // A right press during a node drag neither opens the popup menu nor ends
+  // the drag; the left release finishes it.
+  Press(f, 60, 60);
+  Move(f, 80, 70, Qt::LeftButton);
+  Press(f, 80, 70, Qt::RightButton);
+  QVERIFY(!popup->isVisible());
+  QCOMPARE(c->Node(), 2);
+  Move(f, 85, 75, Qt::LeftButton | Qt::RightButton);
+  Release(f, 85, 75, Qt::RightButton);
+  QCOMPARE(c->Node(), 2);
+  Move(f, 90, 80, Qt::LeftButton);
+  Release(f, 90, 80);
+  const Tmeasurement m = M(f, 0);
+  QCOMPARE(m.data, QStringLiteral("#10@10#60@10#90@80#10@60"));
+  Tmeasurement expected = m;
+  GetPolMeasure(expected, false);
+  QCOMPARE(m.measure, expected.measure);
+  QVERIFY(m.measure != before);
+  QCOMPARE(f->MLItemIndex(), 0);
+  QCOMPARE(Memo(f), GetInfoLines(m, 1, 0).join(u'\n'));
+  c->ApplyUndo();  // still one step
+  QCOMPARE(M(f, 0).data, QStringLiteral("#10@10#60@10#60@60#10@60"));
+
+  // A right press during a brush stroke neither erases nor starts anew.
+  Tool(f, mkBrush);
+  QTest::mouseClick(f->findChild<QPushButton*>("newSelBrushBtn"), Qt::LeftButton);
+  Press(f, 30, 30);
+  Move(f, 35, 30, Qt::LeftButton);
+  Press(f, 35, 30, Qt::RightButton);
+  Move(f, 45, 30, Qt::LeftButton | Qt::RightButton);
+  Release(f, 45, 30, Qt::RightButton);
+  Move(f, 50, 30, Qt::LeftButton);
+  Release(f, 50, 30);
+  QCOMPARE(c->NMeasurements(), 2);
+  const Tmeasurement brush = M(f, 1);
+  const QImage* mask = c->MaskAt(brush.y2);
+  QVERIFY(mask);
+  for (const int x : {30, 40, 45, 50}) QVERIFY(mask->pixelColor(x, 30).alpha() != 0);
+  QCOMPARE(static_cast<int>(brush.measure), CountSelected(*mask));
+  c->ApplyUndo();  // one step takes the whole stroke
+  QCOMPARE(c->NMeasurements(), 1);
+}
+
+void TestMouseEdit::lostReleaseFinishesDragAndStroke() {
+  QFETCH(int, zoom);
+  TImageForm* f = Window(zoom);
+  QVERIFY(f);
+  TKvoImage* c = f->Image();
+  c->AddMeasurement(Polygon({{10, 10}, {60, 10}, {60, 60}, {10, 60}}, true));
+  f->refreshML();
+  ClickItem(f, 0);
+  ImagePrefs.AutoSave = true;
+  const QString picture = FFixture.FilePath(QStringLiteral("lost%1.png").arg(zoom));
+  c->SetFileName(picture);
+  QFile::remove(picture + ".kmr");
+
+  // A node drag whose release a window took: the next move without a button
+  // finishes it as the release would.
+  LostPress(f, 60, 60);
+  Move(f, 90, 80, Qt::LeftButton);
+  Move(f, 100, 85);
+  QCOMPARE(c->Node(), -1);
+  QVERIFY(!c->ImouseDown());
+  const Tmeasurement m = M(f, 0);
+  QCOMPARE(m.data, QStringLiteral("#10@10#60@10#90@80#10@60"));
+  Tmeasurement expected = m;
+  GetPolMeasure(expected, false);
+  QCOMPARE(m.measure, expected.measure);
+  QCOMPARE(f->MLItemIndex(), 0);
+  QCOMPARE(Memo(f), GetInfoLines(m, 1, 0).join(u'\n'));
+  QVERIFY(QFileInfo::exists(picture + ".kmr"));
+  c->ApplyUndo();
+  QCOMPARE(M(f, 0).data, QStringLiteral("#10@10#60@10#60@60#10@60"));
+  c->ApplyRedo();
+
+  // A brush stroke likewise: it ends and its area is measured.
+  Tool(f, mkBrush);
+  QTest::mouseClick(f->findChild<QPushButton*>("newSelBrushBtn"), Qt::LeftButton);
+  LostPress(f, 30, 30);
+  Move(f, 40, 30, Qt::LeftButton);
+  Move(f, 50, 40);
+  QVERIFY(!c->ImouseDown());
+  QCOMPARE(c->NMeasurements(), 2);
+  const Tmeasurement brush = M(f, 1);
+  QVERIFY(brush.measure > 0);
+  QCOMPARE(static_cast<int>(brush.measure), CountSelected(*c->MaskAt(brush.y2)));
+  QCOMPARE(ListRows(f), 2);
+  QVERIFY(List(f)->model()->index(1, 0).data().toString().contains(
+      QStringLiteral("Area: %1#").arg(static_cast<int>(brush.measure))));
+  // Nothing more is painted until the next press.
+  Move(f, 60, 60, Qt::LeftButton);
+  QCOMPARE(M(f, 1).measure, brush.measure);
+}
+
+void TestMouseEdit::refusedDeletionStartsNothing_data() {
+  QTest::addColumn<int>("zoom");
+  QTest::addColumn<bool>("dragged");
+  QTest::addColumn<QString>("data");
+  for (const int zoom : {100, 200}) {
+    // Pressed and released without moving: one vertex, and still the question.
+    QTest::addRow("one vertex, zoom %d", zoom) << zoom << false << QStringLiteral("#20@20");
+    QTest::addRow("two vertices, zoom %d", zoom) << zoom << true << QStringLiteral("#20@20#50@40");
+  }
+}
+
+void TestMouseEdit::refusedDeletionStartsNothing() {
+  QFETCH(int, zoom);
+  QFETCH(bool, dragged);
+  QFETCH(QString, data);
+  TImageForm* f = Window(zoom);
+  QVERIFY(f);
+  TKvoImage* c = f->Image();
+  ScriptedPrompts prompts;
+  prompts.Answers = {mbNo};
+  prompts.Install();
+  Tool(f, mkFreeForm);
+  Press(f, 20, 20);
+  if (dragged) Move(f, 50, 40, Qt::LeftButton);
+  Release(f, dragged ? 50 : 20, dragged ? 40 : 20);
+  QCOMPARE(prompts.Shown, QStringList{R_AUTOCLOSEFF});
+  QCOMPARE(c->NMeasurements(), 1);
+  QCOMPARE(M(f, 0).data, data);
+  QCOMPARE(c->Selection(), 0);
+
+  // Ctrl on its vertex: the deletion is refused, and the press, whose release
+  // the message takes, starts no free form.
+  LostPress(f, 20, 20, Qt::LeftButton, Qt::ControlModifier);
+  QCOMPARE(prompts.Shown, QStringList({R_AUTOCLOSEFF, R_CANNOTDELPOL}));
+  QVERIFY(!c->ImouseDown());
+  QCOMPARE(c->Node(), -1);
+  Move(f, 70, 70);
+  Move(f, 80, 75);
+  QCOMPARE(Status(f).Drawing, 0);
+  QCOMPARE(Status(f).Data, data);  // still the last free form's
+  // Should its release come after all, it does nothing either.
+  Click(f, 20, 20, Qt::LeftButton, Qt::ControlModifier);
+  QCOMPARE(prompts.Shown, QStringList({R_AUTOCLOSEFF, R_CANNOTDELPOL, R_CANNOTDELPOL}));
+  QCOMPARE(c->NMeasurements(), 1);
+  QCOMPARE(M(f, 0).data, data);
+  QCOMPARE(c->Selection(), 0);
+  QCOMPARE(Status(f).Drawing, 0);
+}
+
+void TestMouseEdit::brushPressWithoutMove() {
+  TImageForm* f = Window(100);
+  QVERIFY(f);
+  TKvoImage* c = f->Image();
+  Tool(f, mkBrush);
+  Click(f, 30, 30);
+  QCOMPARE(c->NMeasurements(), 1);
+  const Tmeasurement m = M(f, 0);
+  QCOMPARE(m.kind, int(mkBrush));
+  QCOMPARE(m.measure, 0.0L);
+  QCOMPARE(c->Selection(), 0);
+  QCOMPARE(ListRows(f), 1);
+}
+
+void TestMouseEdit::selectionPressOnEmptyImage() {
+  TImageForm* f = Window(100);
+  QVERIFY(f);
+  TKvoImage* c = f->Image();
+  c->AddMeasurement(LineRecord(10, 10, 80, 10));
+  f->refreshML();
+  ClickItem(f, 0);
+  QCOMPARE(c->Selection(), 0);
+  QCOMPARE(f->MLItemIndex(), 0);
+  Click(f, 50, 60);
+  QCOMPARE(c->Selection(), -1);
+  QCOMPARE(f->MLItemIndex(), 0);
+}
+
+void TestMouseEdit::heldMovesRepaintWhatShows_data() {
+  QTest::addColumn<int>("tool");
+  QTest::addColumn<bool>("repaints");
+  QTest::newRow("ellipse") << int(mkEllipse) << true;
+  QTest::newRow("free form") << int(mkFreeForm) << true;
+  // These draw nothing while under way.
+  QTest::newRow("arc") << int(mkArc) << false;
+  QTest::newRow("wand") << int(mkMagicWand) << false;
+  QTest::newRow("counter") << int(mkCounter) << false;
+}
+
+void TestMouseEdit::heldMovesRepaintWhatShows() {
+  QFETCH(int, tool);
+  QFETCH(bool, repaints);
+  TImageForm* f = Window(100);
+  QVERIFY(f);
+  TKvoImage* c = f->Image();
+  ScriptedPrompts prompts;
+  prompts.Answers = {mbNo};
+  prompts.Install();
+  Tool(f, tool);
+  Press(f, 20, 20);
+  QCoreApplication::processEvents();
+  TPaintCounter counter;
+  c->installEventFilter(&counter);
+  Move(f, 40, 30, Qt::LeftButton);
+  Move(f, 50, 35, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  QCOMPARE(counter.Paints > 0, repaints);
+  QCOMPARE(Status(f).Drawing, 1);
+  Release(f, 50, 35);
 }
 
 void TestMouseEdit::pressesWithoutPicture() {

@@ -280,8 +280,19 @@ void TestPaintCache::statesMatchFullPaint() {
 }
 
 void TestPaintCache::changesRebuildTheCache_data() {
+  QTest::addColumn<int>("selected");
   QTest::addColumn<TStep>("change");
-  const auto row = [](const char* name, TStep change) { QTest::newRow(name) << change; };
+  const auto row = [](const char* name, TStep change, int selected = kEllipse) {
+    QTest::newRow(name) << selected << change;
+  };
+  // The selected measurement is drawn over the cache and its record is not
+  // compared, but it numbers the others.
+  const auto editSelected = [](Scene& s, const std::function<void(Tmeasurement&)>& edit) {
+    Tmeasurement m;
+    s.c.GetMeasurement(m, s.c.Selection());
+    edit(m);
+    s.c.SetMeasurement(m, s.c.Selection());
+  };
   row("another measurement's colour", [](Scene& s) {
     Tmeasurement m;
     s.c.GetMeasurement(m, kLineB);
@@ -314,6 +325,19 @@ void TestPaintCache::changesRebuildTheCache_data() {
     ImagePrefs.Decimals = 5;
     s.c.SetConversion(0.3L);
   });
+  row("decimals alone", [](Scene&) { ImagePrefs.Decimals = 5; });
+  row("the selected measurement hidden",
+      [=](Scene& s) { editSelected(s, [](Tmeasurement& m) { m.show = false; }); }, kLineA);
+  row("the selected measurement's kind",
+      [=](Scene& s) { editSelected(s, [](Tmeasurement& m) { m.kind = mkAngle; }); }, kLineA);
+  row("the selected counter's series",
+      [=](Scene& s) { editSelected(s, [](Tmeasurement& m) { m.x2 = 2; }); }, kCounter1);
+  row("font", [](Scene& s) {
+    QFont f = s.c.font();
+    f.setBold(true);
+    f.setItalic(true);
+    s.c.setFont(f);
+  });
   row("transparent labels", [](Scene&) { ImagePrefs.Transparency = true; });
   row("another brush's mask", [](Scene& s) { s.c.EditBrush(130, 50, kBrush, 20, false, true); });
   // A mask's colour can change without its record (the colour table of a
@@ -326,9 +350,10 @@ void TestPaintCache::changesRebuildTheCache_data() {
 }
 
 void TestPaintCache::changesRebuildTheCache() {
+  QFETCH(int, selected);
   QFETCH(TStep, change);
   Scene s(100);
-  s.c.SetSelection(kEllipse);
+  s.c.SetSelection(selected);
   s.c.ExpandBrush(kBrush);  // so that painting it changes its mask alone
   s.c.SetImouseDown(true);
   s.Status(mkLine, {}, QPoint(90, 70));

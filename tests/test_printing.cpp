@@ -25,6 +25,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
 
 namespace {
 
@@ -120,6 +121,10 @@ class TestPrinting : public QObject {
   void setupFromPreviewReshapesThePage();
   void emptyPictureIsRefused();
   void jobThatCannotStartIsReported();
+  void failedFileIsReportedAndOldKept_data();
+  void failedFileIsReportedAndOldKept();
+  void cancelPrintsNothing_data();
+  void cancelPrintsNothing();
   void dialogFileServesOnePrint();
   void commandsFollowThePicture();
 
@@ -128,16 +133,22 @@ class TestPrinting : public QObject {
   TImageForm* Window(int W, int H);
 
   std::unique_ptr<QTemporaryDir> FDir;
+  std::unique_ptr<PrivateTempPath> FTemp;  // where printing keeps its work files
   TMainForm* FMain = nullptr;
 };
 
 void TestPrinting::initTestCase() {
   FDir = std::make_unique<QTemporaryDir>();
   QVERIFY(FDir->isValid());
+  FTemp = std::make_unique<PrivateTempPath>();
+  QVERIFY(FTemp->IsValid());
   SetProgramArguments({QStringLiteral("kalvoroim"), FDir->filePath(QStringLiteral("kalvoroim.cfg"))});
 }
 
-void TestPrinting::cleanupTestCase() { FDir.reset(); }
+void TestPrinting::cleanupTestCase() {
+  FTemp.reset();
+  FDir.reset();
+}
 
 void TestPrinting::init() {
   ImagePrefs = TImagePrefs{};
@@ -159,6 +170,8 @@ void TestPrinting::cleanup() {
   SetDialogHandler({});
   SetPrintDialogHandler({});
   ImagePrefs = TImagePrefs{};
+  // No print, done or failed, leaves a work file behind.
+  QCOMPARE(QDir(FTemp->Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 TImageForm* TestPrinting::Window(int W, int H) {
@@ -479,15 +492,138 @@ void TestPrinting::jobThatCannotStartIsReported() {
   QVERIFY(pageShown);
   QVERIFY(openAfterPrint);
   QCOMPARE(prompts.Shown, QStringList({R_PRINTNOTSTARTED, R_PRINTNOTSTARTED}));
+}
 
-  // An output file that can't be written is no better.
-  prompts.Shown.clear();
-  SetPrintDialogHandler([this](QPrinter& p) {
-    p.setOutputFileName(FDir->filePath(QStringLiteral("no such folder/page.pdf")));
-    return true;
-  });
-  f->printmnuClick();
-  QCOMPARE(prompts.Shown, QStringList{R_PRINTNOTSTARTED});
+void TestPrinting::failedFileIsReportedAndOldKept_data() {
+  QTest::addColumn<QString>("name");     // in the test's folder, or a full path
+  QTest::addColumn<QByteArray>("old");   // the file already there (none: empty)
+  QTest::addColumn<bool>("folder");      // a folder of that name is in the way
+  QTest::addColumn<bool>("limited");     // a file size limit too small for the document
+  QTest::addColumn<bool>("fromPreview");
+  const QByteArray old("%PDF-1.4 the user's own document\n%%EOF\n");
+  QTest::newRow("Print: document cut short, old file") << "old.pdf" << old << false << true << false;
+  QTest::newRow("Preview: document cut short, old file") << "old.pdf" << old << false << true << true;
+  QTest::newRow("Print: cut short, no file before") << "new.pdf" << QByteArray() << false << true << false;
+  QTest::newRow("Print: a folder in the way") << "taken.pdf" << QByteArray() << true << false << false;
+  QTest::newRow("Preview: a folder in the way") << "taken.pdf" << QByteArray() << true << false << true;
+  QTest::newRow("Print: no such folder") << "no such folder/page.pdf" << QByteArray() << false << false << false;
+  QTest::newRow("Print: a device") << "/dev/full" << QByteArray() << false << false << false;
+}
+
+void TestPrinting::failedFileIsReportedAndOldKept() {
+  QFETCH(QString, name);
+  QFETCH(QByteArray, old);
+  QFETCH(bool, folder);
+  QFETCH(bool, limited);
+  QFETCH(bool, fromPreview);
+  const QString target = QDir::isAbsolutePath(name) ? name : FDir->filePath(name);
+  const bool device = target.startsWith(QLatin1String("/dev/"));
+  if (device && !QFileInfo::exists(target)) QSKIP("no such device here");
+  TImageForm* f = Window(300, 200);
+  QVERIFY(f);
+  ScriptedPrompts prompts;
+  prompts.Install();
+  if (!device) {
+    QDir(target).removeRecursively();
+    QFile::remove(target);
+  }
+  if (folder) QVERIFY(QDir().mkpath(target));
+  if (!old.isEmpty()) {
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(old), old.size());
+  }
+
+  bool openAfterPrint = false;
+  {
+    // Far less than any document: the page can't be written whole.
+    std::optional<FileSizeLimit> limit;
+    if (limited) limit.emplace(200);
+    if (fromPreview) {
+      PrintToPdf(target, QSize(1000, 1400));
+      SetDialogHandler([&](QDialog& d) {
+        d.show();
+        QTest::mouseClick(Child<QPushButton>(&d, "OKBtn"), Qt::LeftButton);
+        openAfterPrint = d.isVisible();
+        return int(QDialog::Rejected);
+      });
+      f->PrintPreviewMnuClick();
+    } else {
+      SetPrintDialogHandler([&](QPrinter& p) {
+        p.setOutputFileName(target);
+        return true;
+      });
+      f->printmnuClick();
+    }
+  }
+
+  QCOMPARE(prompts.Shown.size(), 1);
+  const QString reason = limited ? R_PRINTINCOMPLETE : FormatMsg(R_PRINTNOTSAVED, target);
+  QVERIFY2(prompts.Shown[0].startsWith(R_PRINTFAILED + u'\n' + reason), qPrintable(prompts.Shown[0]));
+  if (!limited) QVERIFY2(prompts.Shown[0].size() > (R_PRINTFAILED + u'\n' + reason).size(), "no reason given");
+  if (fromPreview) QVERIFY(openAfterPrint);
+  // Whatever was there stays as it was.
+  if (folder) QVERIFY(QFileInfo(target).isDir());
+  if (!old.isEmpty()) {
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), old);
+  } else if (!folder && !device) {
+    QVERIFY(!QFileInfo::exists(target));
+  }
+  QVERIFY(QDir(FDir->path()).entryList({QStringLiteral("*.saving-*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
+}
+
+void TestPrinting::cancelPrintsNothing_data() {
+  QTest::addColumn<QString>("how");
+  QTest::newRow("Print dialog cancelled") << "dialog";
+  QTest::newRow("preview's Cancel") << "Cancel";
+  QTest::newRow("preview closed") << "close";
+  QTest::newRow("preview's Escape") << "Escape";
+}
+
+void TestPrinting::cancelPrintsNothing() {
+  QFETCH(QString, how);
+  TImageForm* f = Window(300, 200);
+  QVERIFY(f);
+  ScriptedPrompts prompts;
+  prompts.Install();
+  const QString set = FDir->filePath(QStringLiteral("set.pdf"));
+  const QString chosen = FDir->filePath(QStringLiteral("chosen.pdf"));
+  QFile::remove(set);
+  QFile::remove(chosen);
+  PrintToPdf(set, QSize(1000, 1400));
+  bool shown = false, closed = true;
+  if (how == QLatin1String("dialog")) {
+    // A file chosen, then the dialog cancelled.
+    SetPrintDialogHandler([&](QPrinter& p) {
+      shown = true;
+      p.setOutputFileName(chosen);
+      return false;
+    });
+    f->printmnuClick();
+  } else {
+    SetDialogHandler([&](QDialog& d) {
+      shown = true;
+      d.show();
+      if (how == QLatin1String("Cancel"))
+        QTest::mouseClick(Child<QPushButton>(&d, "CancelBtn"), Qt::LeftButton);
+      else if (how == QLatin1String("close"))
+        d.close();
+      else
+        QTest::keyClick(&d, Qt::Key_Escape);
+      closed = !d.isVisible();
+      return d.result();
+    });
+    f->PrintPreviewMnuClick();
+  }
+  QVERIFY(shown);
+  QVERIFY(closed);
+  QCOMPARE(prompts.Shown, QStringList());
+  QVERIFY(!QFileInfo::exists(set));
+  QVERIFY(!QFileInfo::exists(chosen));
+  // The printer keeps the file it had for the next print.
+  QCOMPARE(Printer().outputFileName(), set);
 }
 
 void TestPrinting::dialogFileServesOnePrint() {

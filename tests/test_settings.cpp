@@ -514,6 +514,17 @@ void TestSettings::recentFilesEditing() {
   RemoveFileOpened("/A");
   RemoveFileOpened("/missing");
   QCOMPARE(FHis, QStringList({"/e", "/d", "/c", "/a"}));
+
+  // A file name may hold line breaks; remembered, it would inject its own
+  // lines (sections, keys) into the settings file.
+  AddFileOpened("/x\n[Main]\nDecimals=12");
+  AddFileOpened("/y\r\nFile0=/z");
+  QCOMPARE(FHis, QStringList({"/e", "/d", "/c", "/a"}));
+  QVERIFY(LoadSaveSettings(false));
+  ImagePrefs = TImagePrefs{};
+  QVERIFY(LoadSaveSettings(true));
+  QCOMPARE(ImagePrefs.Decimals, 2);
+  QCOMPARE(FHis, QStringList({"/e", "/d", "/c", "/a"}));
 }
 
 void TestSettings::fileNameCaption_data() {

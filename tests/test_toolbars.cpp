@@ -312,13 +312,16 @@ void TestToolBars::brushBarEditsSelectedBrush() {
 
 void TestToolBars::convert_data() {
   QTest::addColumn<int>("answer");
-  QTest::newRow("Yes") << int(mbYes);
-  QTest::newRow("No") << int(mbNo);
-  QTest::newRow("closed with Escape") << int(mbCancel);
+  QTest::addColumn<bool>("selected");
+  QTest::newRow("Yes") << int(mbYes) << true;
+  QTest::newRow("No") << int(mbNo) << true;
+  QTest::newRow("closed with Escape") << int(mbCancel) << true;
+  QTest::newRow("Yes, no wand selected") << int(mbYes) << false;
 }
 
 void TestToolBars::convert() {
   QFETCH(int, answer);
+  QFETCH(bool, selected);
   TImageForm* f = Window();
   QVERIFY(f);
   TKvoImage* c = f->Image();
@@ -329,12 +332,29 @@ void TestToolBars::convert() {
   Child<QScrollBar>(f, "tolerance")->setValue(0);
   Click(f, QPoint(25, 25));
   QVERIFY(c->CanUndo());
+  if (!selected) {
+    c->SetSelection(-1);
+    // A change the list does not show yet: Convert rebuilds it.
+    Tmeasurement hidden = M(f, 0);
+    hidden.show = false;
+    c->SetMeasurement(hidden, 0);
+  }
   QTest::mouseClick(Child<QToolButton>(f, "convertbtn"), Qt::LeftButton);
   QCOMPARE(prompts.Shown, QStringList{R_CONVERTTOMASK});
   TMeasurementStatus s;
   c->ReadMStatus(s);
   const Tmeasurement m = M(f, 0);
-  if (answer == mbYes) {
+  if (!selected) {
+    // Nothing to convert; the rest of Convert still happens.
+    QCOMPARE(m.kind, int(mkMagicWand));
+    QVERIFY(Child<QWidget>(f, "mwpanel")->isHidden());
+    QVERIFY(!Child<QWidget>(f, "brushselpanel")->isHidden());
+    QCOMPARE(s.Tool, int(mkBrush));
+    QCOMPARE(c->Selection(), -1);
+    auto* ml = Child<QAbstractItemView>(f, "ML");
+    QVERIFY(ml->model()->index(0, 0).data().toString().startsWith(u'H'));
+    QVERIFY(c->CanUndo());  // nothing irreversible happened
+  } else if (answer == mbYes) {
     QCOMPARE(m.kind, int(mkBrush));
     QCOMPARE(m.options, 1);
     QVERIFY(m.x2 >= 1);

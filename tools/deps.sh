@@ -3,9 +3,13 @@
 set -euo pipefail
 # qt6-base-private-dev and poppler-utils serve the page-setup and printing
 # tests; clang and its runtime libraries (libFuzzer, sanitizers) build the
-# fuzz targets.
+# fuzz targets; the end-to-end scripts (python3) run the program on a virtual
+# display (xvfb, xauth), drive it (xdotool) and take screenshots (imagemagick).
+# A locale with a decimal comma lets the tests check that number texts keep
+# their "." whatever the environment's locale.
 pkgs=(build-essential cmake ninja-build qt6-base-dev qt6-image-formats-plugins
-      libgl-dev libbenchmark-dev qt6-base-private-dev poppler-utils clang libclang-rt-14-dev)
+      libgl-dev libbenchmark-dev qt6-base-private-dev poppler-utils clang libclang-rt-14-dev
+      python3 xvfb xauth xdotool imagemagick locales)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -15,4 +19,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   $SUDO apt-get update
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO localedef -i de_DE -c -f UTF-8 de_DE.UTF-8
 fi
