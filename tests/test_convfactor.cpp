@@ -7,6 +7,7 @@
 #include "formfixture.h"
 #include "messages.h"
 #include "numberinput.h"
+#include "settings.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -84,6 +85,7 @@ class TestConvFactor : public QObject {
   void confirmingUnchangedChangesNothing();
   void onlyDefaultChanged();
   void onlyImageFactorChanged();
+  void defaultNotSavedIsReported();
   void labelClickOpensTheDialog();
   void longCaptionMovesTheImageFactorDown();
   void escapeCancelsTheDialog();
@@ -433,6 +435,34 @@ void TestConvFactor::onlyImageFactorChanged() {
   QVERIFY(ReadAll(png + QStringLiteral(".kmr")).startsWith("[Main]\nconversion=0.5\n"));
   QCOMPARE(List(f)->model()->index(0, 0).data().toString(),
            QStringLiteral("SLine 1#Length: 50#clBlack"));
+}
+
+void TestConvFactor::defaultNotSavedIsReported() {
+  TImageForm* f = Window();
+  QVERIFY(f);
+  // The settings file's folder can't be made: a file stands in its place.
+  const QString blocker = FFix.FilePath(QStringLiteral("blocker"));
+  {
+    QFile b(blocker);
+    QVERIFY(b.open(QIODevice::WriteOnly));
+  }
+  const QString path = blocker + QStringLiteral("/kalvoroim.cfg");
+  SetProgramArguments({QStringLiteral("kalvoroim"), path});
+  ScriptedPrompts prompts;
+  prompts.Install();
+  const DialogAnswers answers([&](QDialog& d) {
+    auto* v = qobject_cast<TFConvert*>(&d);
+    if (!v) return int(QDialog::Rejected);
+    v->globalc()->setText(QStringLiteral("2.5"));
+    return Answer(v->OKBtn(), d);
+  });
+  Run(f);
+  QCOMPARE(prompts.Shown.size(), 1);
+  QCOMPARE(prompts.Shown[0], FormatMsg(R_PREFSNOTSAVED, path) + SettingsWriteError());
+  QVERIFY(!SettingsWriteError().isEmpty());
+  // The new default still applies to this run.
+  QCOMPARE(ImagePrefs.ConvFactor, 2.5L);
+  QCOMPARE(f->findChild<QLabel*>("convpanel")->text(), QStringLiteral("CV: 1  DCV: 2.5"));
 }
 
 void TestConvFactor::labelClickOpensTheDialog() {
