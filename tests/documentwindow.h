@@ -3,28 +3,16 @@
 // measurements files on disk, and the modal seams answered by the test.
 #pragma once
 
-#include "dialogframe.h"
-#include "imageform.h"
+#include "formfixture.h"
 #include "kmrfile.h"
-#include "kvoimage.h"
-#include "mainform.h"
 #include "opener.h"
-#include "settings.h"
-#include "testsupport.h"
 
-#include <QAction>
 #include <QDialog>
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QUrl>
-#include <QtTest>
-#include <cmath>
 #include <functional>
-#include <memory>
-
-inline QAction* Act(QWidget* Form, const char* Name) { return Form->findChild<QAction*>(QLatin1String(Name)); }
 
 inline TImageForm* FirstWindow() {
   const QList<TImageForm*> forms = TImageForm::DocumentWindows();
@@ -34,16 +22,8 @@ inline TImageForm* FirstWindow() {
 // Opens Menu the way the user does: its states are set from the rules.
 inline void OpenMenu(QWidget* Form, const char* Menu) { emit Form->findChild<QMenu*>(QLatin1String(Menu))->aboutToShow(); }
 
-inline Tmeasurement LineM(int X1, int Y1, int X2, int Y2) {
-  Tmeasurement m;
-  m.kind = mkLine;
-  m.x1 = X1;
-  m.y1 = Y1;
-  m.x2 = X2;
-  m.y2 = Y2;
-  m.measure = std::hypot(X2 - X1, Y2 - Y1);
-  return m;
-}
+// A line as the tests' measurements files hold it: no line width.
+inline Tmeasurement LineM(int X1, int Y1, int X2, int Y2) { return LineRecord(X1, Y1, X2, Y2, 0); }
 
 inline QByteArray ReadAll(const QString& Name) {
   QFile f(Name);
@@ -120,3 +100,44 @@ class TProgramRun {
     });
   }
 };
+
+// The folder of a test program, emptied before each test, and one program
+// run per test with its settings file there.
+class TDocumentFolder : public TTestFolder {
+ public:
+  void Init() {
+    QDir(Folder()).removeRecursively();
+    QVERIFY(QDir().mkpath(Folder()));
+    Run = std::make_unique<TProgramRun>(FilePath("kalvoroim.cfg"));
+  }
+  // Fails the test that left a dialog unanswered.
+  void Cleanup() {
+    QVERIFY2(Run->Unexpected.isEmpty(), qPrintable(Run->Unexpected.join(", ")));
+    Run.reset();
+  }
+
+  // a.png with two lines of 10 pixels and the factor 0.5 in its
+  // measurements file, loaded into the first window.
+  TImageForm* LoadedWindow() {
+    const QString a = MakePicture(FilePath("a.png"));
+    MakeMeasurements(a, {LineM(1, 1, 11, 1), LineM(2, 2, 2, 12)}, 0.5L);
+    TImageForm* f = FirstWindow();
+    f->OpenImage(a);
+    return f;
+  }
+
+  std::unique_ptr<TProgramRun> Run;
+};
+
+// Replaces F's picture by File the way How says: "paste" pastes the
+// clipboard with Shift held, "ctrl" opens File with Ctrl held, anything else
+// opens it with Ctrl and Shift held.
+inline void ReplacePicture(TImageForm* F, const QString& How, const QString& File) {
+  const HeldKeys keys(How == "paste"  ? Qt::KeyboardModifiers(Qt::ShiftModifier)
+                      : How == "ctrl" ? Qt::KeyboardModifiers(Qt::ControlModifier)
+                                      : Qt::ControlModifier | Qt::ShiftModifier);
+  if (How == "paste")
+    F->pasteMnuClick();
+  else
+    F->OpenImage(File);
+}

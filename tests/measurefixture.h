@@ -3,20 +3,7 @@
 #pragma once
 
 #include "dialoganswers.h"
-#include "geometry.h"
-#include "imageform.h"
-#include "kvoimage.h"
-#include "mainform.h"
-#include "polygon.h"
-#include "settings.h"
-#include "testsupport.h"
-
-#include <QAbstractItemView>
-#include <QAction>
-#include <QTemporaryDir>
-#include <QToolButton>
-#include <QtTest>
-#include <memory>
+#include "formfixture.h"
 
 using TList = std::vector<Tmeasurement>;
 using TKinds = QList<int>;
@@ -38,15 +25,7 @@ inline Tmeasurement Record(int Kind) {
   return m;
 }
 
-inline Tmeasurement Line(int X1, int Y1, int X2, int Y2) {
-  Tmeasurement m = Record(mkLine);
-  m.x1 = X1;
-  m.y1 = Y1;
-  m.x2 = X2;
-  m.y2 = Y2;
-  m.measure = GetLineMeasure(m);
-  return m;
-}
+inline Tmeasurement Line(int X1, int Y1, int X2, int Y2) { return LineRecord(X1, Y1, X2, Y2, 2, clBlack); }
 
 inline Tmeasurement Shape(int Kind, const QString& Data) {
   Tmeasurement m = Record(Kind);
@@ -74,22 +53,10 @@ inline Tmeasurement Counter(int X, int Y, int Series) {
   return m;
 }
 
-// Every field of two records, for "left as it was".
-inline bool SameRecord(const Tmeasurement& A, const Tmeasurement& B) {
-  return A.x1 == B.x1 && A.y1 == B.y1 && A.x2 == B.x2 && A.y2 == B.y2 && A.x3 == B.x3 && A.y3 == B.y3 &&
-         A.color == B.color && A.linewidth == B.linewidth && A.kind == B.kind && A.show == B.show &&
-         A.measure == B.measure && A.measure2 == B.measure2 && A.radius == B.radius && A.angle == B.angle &&
-         A.center == B.center && A.data == B.data && A.options == B.options && A.rotation == B.rotation;
-}
-
 inline TKinds Kinds(const TKvoImage* C) {
   TKinds k;
   for (const Tmeasurement& m : C->Measurements()) k << m.kind;
   return k;
-}
-
-inline QAction* Act(QObject* Form, const char* Name) {
-  return Form->findChild<QAction*>(QLatin1String(Name));
 }
 
 // Chooses a menu command as the user does: its menu opens first.
@@ -98,46 +65,21 @@ inline void Run(TImageForm* Form, const char* Name) {
   Act(Form, Name)->trigger();
 }
 
-
-
 // A document window holding one measurement of every kind, for the tests of
 // the commands that act on them. Each test program owns one and calls its
 // steps from its own initTestCase/init/cleanup.
-class TEveryKindWindow {
+class TEveryKindWindow : public TFormFixture {
  public:
-  void InitTestCase() {
-    FDir = std::make_unique<QTemporaryDir>();
-    QVERIFY(FDir->isValid());
-    SetProgramArguments({QStringLiteral("kalvoroim"), FDir->filePath(QStringLiteral("kalvoroim.cfg"))});
-  }
-  void CleanupTestCase() { FDir.reset(); }
-  void Init() {
-    ImagePrefs = TImagePrefs{};
-    FMain = new TMainForm();
-    ImagePrefs.Width = 700;
-    ImagePrefs.Height = 600;
-    ShowRightPane = false;
-    TImageForm::SetTerminateHandler([] {});
-  }
-  void Cleanup() {
-    SetDialogHandler({});
-    delete FMain;
-    FMain = nullptr;
-    TImageForm::SetTerminateHandler({});
-    ImagePrefs = TImagePrefs{};
-  }
+  void Init() { TFormFixture::Init(700, 600); }
 
   // The shown window, its panel open, with kEveryKind in that order.
   TImageForm* Window() {
-    FMain->FormShow();
-    TImageForm* f = TImageForm::DocumentWindows().constFirst();
-    TKvoImage* c = f->Image();
     // A grey picture with a white square for the wand.
     QImage picture = SolidImage(200, 150, 0xFF808080);
     for (int y = 100; y < 120; ++y)
       for (int x = 150; x < 170; ++x) picture.setPixel(x, y, 0xFFFFFFFF);
-    c->SetPicture(picture);
-    c->SetLoaded(true);
+    TImageForm* f = ShowWindow(picture);
+    TKvoImage* c = f->Image();
 
     c->AddMeasurement(Line(10, 10, 60, 10));
     Tmeasurement angle = Record(mkAngle);
@@ -162,17 +104,9 @@ class TEveryKindWindow {
     if (Kinds(c) != kEveryKind) return nullptr;
 
     f->refreshML();
-    f->VMmnuClick();
-    if (!QTest::qWaitForWindowExposed(f)) return nullptr;
-    return f;
+    return Exposed(f);
   }
-
- private:
-  std::unique_ptr<QTemporaryDir> FDir;
-  TMainForm* FMain = nullptr;
 };
-
-inline QAbstractItemView* List(TImageForm* F) { return F->findChild<QAbstractItemView*>("ML"); }
 
 // Selects exactly Rows by clicking (Ctrl-click for the further ones).
 inline void Select(TImageForm* F, const QList<int>& Rows) {

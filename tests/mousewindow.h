@@ -2,22 +2,11 @@
 // its control given in image pixels.
 #pragma once
 
-#include "geometry.h"
-#include "imageform.h"
-#include "kvoimage.h"
-#include "mainform.h"
-#include "polygon.h"
-#include "settings.h"
-#include "testsupport.h"
+#include "formfixture.h"
 
-#include <QAbstractItemView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
-#include <QToolButton>
-#include <QtTest>
-#include <memory>
 
 namespace mousewindow {
 
@@ -32,26 +21,7 @@ inline QImage WandPicture(int W, int H) {
   return img;
 }
 
-inline Tmeasurement Polygon(const dparray& Points, bool Closed) {
-  Tmeasurement m;
-  m.kind = mkPolygon;
-  m.linewidth = 1;
-  m.data = SetDataFromPoints(Points);
-  GetPolMeasure(m, Closed);
-  return m;
-}
-
-inline Tmeasurement LineRecord(int X1, int Y1, int X2, int Y2) {
-  Tmeasurement m;
-  m.kind = mkLine;
-  m.x1 = X1;
-  m.y1 = Y1;
-  m.x2 = X2;
-  m.y2 = Y2;
-  m.linewidth = 1;
-  m.measure = GetLineMeasure(m);
-  return m;
-}
+inline Tmeasurement Polygon(const dparray& Points, bool Closed) { return ShapeRecord(mkPolygon, Points, Closed); }
 
 inline void ZoomColumn() {
   QTest::addColumn<int>("zoom");
@@ -63,9 +33,6 @@ inline void ZoomColumn() {
 inline QPoint At(TImageForm* F, int X, int Y) {
   const int z = F->Image()->Zoom();
   return {X * z / 100, Y * z / 100};
-}
-inline void Tool(TImageForm* F, int Code) {
-  QTest::mouseClick(F->findChild<QToolButton*>(QStringLiteral("T%1").arg(Code)), Qt::LeftButton);
 }
 inline void Press(TImageForm* F, int X, int Y, Qt::MouseButton B = Qt::LeftButton, Qt::KeyboardModifiers K = {}) {
   QTest::mousePress(F->Image(), B, K, At(F, X, Y));
@@ -103,63 +70,21 @@ inline TMeasurementStatus Status(TImageForm* F) {
   F->Image()->ReadMStatus(s);
   return s;
 }
-inline Tmeasurement M(TImageForm* F, int Index) {
-  Tmeasurement m;
-  F->Image()->GetMeasurement(m, Index);
-  return m;
-}
-inline QAbstractItemView* List(TImageForm* F) { return F->findChild<QAbstractItemView*>("ML"); }
 inline int ListRows(TImageForm* F) { return List(F)->model()->rowCount(); }
 inline QString Memo(TImageForm* F) { return F->findChild<QPlainTextEdit*>("infoMemo")->toPlainText(); }
 inline QString StatusText(TImageForm* F) { return F->findChild<QLabel*>("statusLabel")->text(); }
-inline void ClickItem(TImageForm* F, int Row) {
-  const QRect r = List(F)->visualRect(List(F)->model()->index(Row, 0));
-  QTest::mouseClick(List(F)->viewport(), Qt::LeftButton, {}, r.center());
-}
 
-// A private settings file, the hidden main window and fresh preferences
-// around each test.
-class TFixture {
+// Windows of 800 x 600 around each test.
+class TFixture : public TFormFixture {
  public:
-  bool Start() {
-    FDir = std::make_unique<QTemporaryDir>();
-    SetProgramArguments({QStringLiteral("kalvoroim"), FDir->filePath(QStringLiteral("kalvoroim.cfg"))});
-    return FDir->isValid();
-  }
-  void Stop() { FDir.reset(); }
-  void Init() {
-    ImagePrefs = TImagePrefs{};
-    FMain = new TMainForm();
-    ImagePrefs.Width = 800;
-    ImagePrefs.Height = 600;
-    ShowRightPane = false;
-    TImageForm::SetTerminateHandler([] {});
-  }
-  void Cleanup() {
-    delete FMain;
-    FMain = nullptr;
-    TImageForm::SetTerminateHandler({});
-    ImagePrefs = TImagePrefs{};
-  }
+  void Init() { TFormFixture::Init(800, 600); }
   // A shown window with its list open, showing Picture (none: no picture)
   // at Zoom, the selection tool active.
   TImageForm* Window(int Zoom, const QImage& Picture = SolidImage(120, 90, kGrey)) {
-    FMain->FormShow();
-    TImageForm* f = TImageForm::DocumentWindows().constFirst();
-    if (!Picture.isNull()) {
-      f->Image()->SetPicture(Picture);
-      f->Image()->SetLoaded(true);
-      f->SetZoom(Zoom);
-    }
-    f->VMmnuClick();
-    if (!QTest::qWaitForWindowExposed(f)) return nullptr;
-    return f;
+    TImageForm* f = ShowWindow(Picture);
+    if (!Picture.isNull()) f->SetZoom(Zoom);
+    return Exposed(f);
   }
-  QString FilePath(const QString& Name) const { return FDir->filePath(Name); }
-
- private:
-  std::unique_ptr<QTemporaryDir> FDir;
-  TMainForm* FMain = nullptr;
 };
 
 }  // namespace mousewindow

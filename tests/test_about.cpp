@@ -1,19 +1,15 @@
 // The About box and the help page.
 #include "appversion.h"
 #include "dialogframe.h"
-#include "imageform.h"
-#include "mainform.h"
+#include "formfixture.h"
 #include "messages.h"
 #include "opener.h"
-#include "settings.h"
-#include "testsupport.h"
 
 #include <QAction>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -39,22 +35,14 @@ class TestAbout : public QObject {
 
  private:
   TImageForm* Window();
-  QTemporaryDir FDir;
-  TMainForm* FMain = nullptr;
+  TFormFixture FFix;
   QList<QUrl> FOpened;
 };
 
-void TestAbout::initTestCase() {
-  QVERIFY(FDir.isValid());
-  SetProgramArguments({QStringLiteral("kalvoroim"), FDir.filePath(QStringLiteral("kalvoroim.cfg"))});
-}
+void TestAbout::initTestCase() { FFix.InitTestCase(); }
 
 void TestAbout::init() {
-  FMain = new TMainForm();
-  ImagePrefs.Width = 700;
-  ImagePrefs.Height = 500;
-  ShowRightPane = false;
-  TImageForm::SetTerminateHandler([] {});
+  FFix.Init(700, 500);
   SetDialogHandler([](QDialog&) { return int(QDialog::Rejected); });
   FOpened.clear();
   SetUrlOpener([this](const QUrl& U) {
@@ -64,16 +52,12 @@ void TestAbout::init() {
 }
 
 void TestAbout::cleanup() {
-  delete FMain;
-  FMain = nullptr;
-  TImageForm::SetTerminateHandler({});
-  SetDialogHandler({});
+  FFix.Cleanup();
   SetUrlOpener({});
 }
 
 TImageForm* TestAbout::Window() {
-  FMain->FormShow();
-  return TImageForm::DocumentWindows().constFirst();
+  return FFix.ShowWindow();
 }
 
 void TestAbout::captionLabelsAndLink() {

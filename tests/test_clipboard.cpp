@@ -60,34 +60,26 @@ class TestClipboard : public QObject {
   void largePictureFromClipboardBeforeAnyOpen();
 
  private:
-  QString Path(const QString& Name) const { return FDir->filePath(Name); }
   // a.png with a saved line and a saved brush (a.png1.bsel), loaded.
   TImageForm* WindowWithBrush();
 
-  std::unique_ptr<QTemporaryDir> FDir;
-  std::unique_ptr<TProgramRun> FRun;
+  TDocumentFolder FFix;
 };
 
-void TestClipboard::initTestCase() {
-  FDir = std::make_unique<QTemporaryDir>();
-  QVERIFY(FDir->isValid());
-}
+void TestClipboard::initTestCase() { FFix.InitTestCase(); }
 
 void TestClipboard::init() {
-  QDir(FDir->path()).removeRecursively();
-  QVERIFY(QDir().mkpath(FDir->path()));
   Clipboard()->clear();
-  FRun = std::make_unique<TProgramRun>(Path("kalvoroim.cfg"));
+  FFix.Init();
 }
 
 void TestClipboard::cleanup() {
-  QVERIFY2(FRun->Unexpected.isEmpty(), qPrintable(FRun->Unexpected.join(", ")));
-  FRun.reset();
+  FFix.Cleanup();
   Clipboard()->clear();
 }
 
 TImageForm* TestClipboard::WindowWithBrush() {
-  const QString a = MakePicture(Path("a.png"));
+  const QString a = MakePicture(FFix.FilePath("a.png"));
   TImageForm* f = FirstWindow();
   f->OpenImage(a);
   TKvoImage* c = f->Image();
@@ -128,7 +120,7 @@ void TestClipboard::copyThenPasteIntoNewWindow() {
   // The copying window is untouched.
   QCOMPARE(f->Image()->NMeasurements(), 2);
   QCOMPARE(f->GetCaption(), QStringLiteral("a.png"));
-  QVERIFY(FRun->Prompts.Shown.isEmpty());
+  QVERIFY(FFix.Run->Prompts.Shown.isEmpty());
 }
 
 void TestClipboard::pasteIntoWindowWithoutPicture() {
@@ -158,7 +150,7 @@ void TestClipboard::pasteWithoutPictureChangesNothing() {
   QFETCH(QString, window);
   TImageForm* f = FirstWindow();
   if (window != "empty") {
-    f->OpenImage(MakePicture(Path("a.png")));
+    f->OpenImage(MakePicture(FFix.FilePath("a.png")));
     f->Image()->AddMeasurement(LineM(1, 1, 5, 5));  // not saved: a question would be asked
   }
   if (clipboard == "text") Clipboard()->setText(QStringLiteral("not a picture"));
@@ -180,10 +172,10 @@ void TestClipboard::pasteWithoutPictureChangesNothing() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QCOMPARE(TImageForm::DocumentWindows().size(), 1);
   QCOMPARE(FirstWindow(), f);
-  QVERIFY(FRun->Prompts.Shown.isEmpty());
+  QVERIFY(FFix.Run->Prompts.Shown.isEmpty());
   QCOMPARE(f->Image()->Loaded(), window != "empty");
   if (window != "empty") {
-    QCOMPARE(f->GetImageName(), Path("a.png"));
+    QCOMPARE(f->GetImageName(), FFix.FilePath("a.png"));
     QCOMPARE(f->Image()->NMeasurements(), 1);
   }
 }
@@ -199,15 +191,15 @@ void TestClipboard::pasteWithShiftStartsUnnamedDocument() {
   f->Image()->SetUndo();
   f->Image()->AddMeasurement(LineM(2, 2, 3, 3));
   QVERIFY(f->Image()->CanUndo());
-  const QByteArray kmr = ReadAll(Path("a.png.kmr"));
+  const QByteArray kmr = ReadAll(FFix.FilePath("a.png.kmr"));
   Clipboard()->setImage(SolidImage(30, 20, 0xFFFF0000));
-  FRun->Prompts.Answers = {mbNo};  // the added line is not kept
+  FFix.Run->Prompts.Answers = {mbNo};  // the added line is not kept
   {
     const HeldKeys shift(Qt::ShiftModifier);
     OpenMenu(f, "EditMnu");
     Act(f, "pasteMnu")->trigger();
   }
-  QCOMPARE(FRun->Prompts.Shown, QStringList{R_SAVE2 + "a.png?"});
+  QCOMPARE(FFix.Run->Prompts.Shown, QStringList{R_SAVE2 + "a.png?"});
   QCOMPARE(TImageForm::DocumentWindows().size(), 1);
   QCOMPARE(f->Image()->Picture().size(), QSize(30, 20));
   QCOMPARE(f->Image()->NMeasurements(), 0);
@@ -224,9 +216,9 @@ void TestClipboard::pasteWithShiftStartsUnnamedDocument() {
   f->Image()->AddMeasurement(LineM(4, 4, 9, 9));
   OpenMenu(f, "FileMnu");
   Act(f, "savemnu")->trigger();
-  QCOMPARE(FRun->Prompts.FileRequests.size(), 1u);
-  QCOMPARE(ReadAll(Path("a.png.kmr")), kmr);
-  QVERIFY(QFileInfo::exists(Path("a.png1.bsel")));
+  QCOMPARE(FFix.Run->Prompts.FileRequests.size(), 1u);
+  QCOMPARE(ReadAll(FFix.FilePath("a.png.kmr")), kmr);
+  QVERIFY(QFileInfo::exists(FFix.FilePath("a.png1.bsel")));
 }
 
 void TestClipboard::replacingKeepsBrushFilesOfReplacedPicture_data() {
@@ -243,26 +235,18 @@ void TestClipboard::replacingKeepsBrushFilesOfReplacedPicture() {
   const int second = c->AddBrush(20, 20);
   c->EditBrush(20, 20, second, 5, false, false);
   QVERIFY(c->SaveMeasurements(true));
-  const QString kept = Path("a.png1.bsel");
-  const QString deleted = Path("a.png2.bsel");
+  const QString kept = FFix.FilePath("a.png1.bsel");
+  const QString deleted = FFix.FilePath("a.png2.bsel");
   QVERIFY(QFileInfo::exists(kept) && QFileInfo::exists(deleted));
   // The second brush is deleted but not saved: its file is listed for
   // deletion, yet the measurements file on disk still uses it.
   c->DeleteMeasurement(second);
   QVERIFY(TempFiles.contains(deleted));
   Clipboard()->setImage(SolidImage(30, 20));
-  const QString b = MakePicture(Path("b.png"));
-  FRun->Prompts.Answers = {mbNo};
-  {
-    const HeldKeys keys(how == "paste"  ? Qt::KeyboardModifiers(Qt::ShiftModifier)
-                        : how == "ctrl" ? Qt::KeyboardModifiers(Qt::ControlModifier)
-                                        : Qt::ControlModifier | Qt::ShiftModifier);
-    if (how == "paste")
-      f->pasteMnuClick();
-    else
-      f->OpenImage(b);
-  }
-  QCOMPARE(FRun->Prompts.Shown, QStringList{R_SAVE2 + "a.png?"});
+  const QString b = MakePicture(FFix.FilePath("b.png"));
+  FFix.Run->Prompts.Answers = {mbNo};
+  ReplacePicture(f, how, b);
+  QCOMPARE(FFix.Run->Prompts.Shown, QStringList{R_SAVE2 + "a.png?"});
   QCOMPARE(f->GetImageName(), how == "paste" ? QString() : b);
   QVERIFY(!TempFiles.contains(deleted));
   // A brush drawn and deleted on the new picture gives no file of the old one.
@@ -270,23 +254,23 @@ void TestClipboard::replacingKeepsBrushFilesOfReplacedPicture() {
   c->EditBrush(3, 3, n, 3, false, false);
   c->DeleteMeasurement(n);
   // The program ends: the replaced picture's brush files are still there.
-  FRun->Main.reset();
+  FFix.Run->Main.reset();
   QVERIFY(QFileInfo::exists(kept));
   QVERIFY(QFileInfo::exists(deleted));
-  QVERIFY(QFileInfo::exists(Path("a.png.kmr")));
+  QVERIFY(QFileInfo::exists(FFix.FilePath("a.png.kmr")));
 }
 
 void TestClipboard::pasteWithShiftRefusedChangesNothing() {
   TImageForm* f = WindowWithBrush();
   f->Image()->AddMeasurement(LineM(2, 2, 3, 3));
   Clipboard()->setImage(SolidImage(30, 20));
-  FRun->Prompts.Answers = {mbCancel};
+  FFix.Run->Prompts.Answers = {mbCancel};
   {
     const HeldKeys shift(Qt::ShiftModifier);
     f->pasteMnuClick();
   }
-  QCOMPARE(FRun->Prompts.Shown.size(), 1);
-  QCOMPARE(f->GetImageName(), Path("a.png"));
+  QCOMPARE(FFix.Run->Prompts.Shown.size(), 1);
+  QCOMPARE(f->GetImageName(), FFix.FilePath("a.png"));
   QCOMPARE(f->GetCaption(), QStringLiteral("a.png"));
   QCOMPARE(f->Image()->NMeasurements(), 3);
   QCOMPARE(f->Image()->Picture().size(), QSize(40, 30));
@@ -294,13 +278,13 @@ void TestClipboard::pasteWithShiftRefusedChangesNothing() {
 
 void TestClipboard::largePictureFromClipboardBeforeAnyOpen() {
   // Qt's own allocation limit (here made small) refuses the picture ...
-  FRun.reset();
+  FFix.Run.reset();
   QImageReader::setAllocationLimit(1);
   const QByteArray png = Png(SolidImage(1000, 400));
   QVERIFY(QImage::fromData(png, "PNG").isNull());
   Clipboard()->setMimeData(new TEncodedPicture(png));
   // ... until the program starts, before any picture file was opened.
-  FRun = std::make_unique<TProgramRun>(Path("kalvoroim.cfg"));
+  FFix.Run = std::make_unique<TProgramRun>(FFix.FilePath("kalvoroim.cfg"));
   TImageForm* f = FirstWindow();
   f->pasteMnuClick();
   QVERIFY(f->Image()->Loaded());

@@ -4,13 +4,10 @@
 #include "convfactor.h"
 #include "convset.h"
 #include "dialoganswers.h"
-#include "imageform.h"
-#include "kvoimage.h"
-#include "mainform.h"
+#include "formfixture.h"
 #include "messages.h"
 #include "numberinput.h"
 #include "settings.h"
-#include "testsupport.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -19,7 +16,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -89,63 +85,32 @@ class TestConvFactor : public QObject {
   void confirmingUnchangedChangesNothing();
   void onlyDefaultChanged();
   void onlyImageFactorChanged();
+  void defaultNotSavedIsReported();
   void labelClickOpensTheDialog();
   void longCaptionMovesTheImageFactorDown();
   void escapeCancelsTheDialog();
 
  private:
   TImageForm* Window();
-  QString Cfg() const { return FDir->filePath(QStringLiteral("kalvoroim.cfg")); }
-  void Select(TImageForm* F, int Row);
 
-  std::unique_ptr<QTemporaryDir> FDir;
-  TMainForm* FMain = nullptr;
+  TFormFixture FFix;
 };
 
-void TestConvFactor::initTestCase() {
-  FDir = std::make_unique<QTemporaryDir>();
-  QVERIFY(FDir->isValid());
-  SetProgramArguments({QStringLiteral("kalvoroim"), Cfg()});
-}
+void TestConvFactor::initTestCase() { FFix.InitTestCase(); }
 
-void TestConvFactor::cleanupTestCase() { FDir.reset(); }
+void TestConvFactor::cleanupTestCase() { FFix.CleanupTestCase(); }
 
-void TestConvFactor::init() {
-  ImagePrefs = TImagePrefs{};
-  QFile::remove(Cfg());
-  FMain = new TMainForm();
-  ImagePrefs.Width = 700;
-  ImagePrefs.Height = 500;
-  ShowRightPane = false;
-  TImageForm::SetTerminateHandler([] {});
-}
+void TestConvFactor::init() { FFix.Init(700, 500); }
 
-void TestConvFactor::cleanup() {
-  SetDialogHandler({});
-  delete FMain;
-  FMain = nullptr;
-  TImageForm::SetTerminateHandler({});
-  ImagePrefs = TImagePrefs{};
-}
+void TestConvFactor::cleanup() { FFix.Cleanup(); }
 
 TImageForm* TestConvFactor::Window() {
-  FMain->FormShow();
-  TImageForm* f = TImageForm::DocumentWindows().constFirst();
-  f->Image()->SetPicture(SolidImage(300, 200, 0xFF808080));
-  f->Image()->SetLoaded(true);
+  TImageForm* f = FFix.ShowWindow(SolidImage(300, 200, 0xFF808080));
   f->Image()->AddMeasurement(Line(250));
   f->Image()->AddMeasurement(Polygon());
   f->Image()->AddMeasurement(Line(0));
   f->refreshML();
-  f->VMmnuClick();
-  if (!QTest::qWaitForWindowExposed(f)) return nullptr;
-  return f;
-}
-
-void TestConvFactor::Select(TImageForm* F, int Row) {
-  auto* ml = F->findChild<QAbstractItemView*>("ML");
-  QTest::mouseClick(ml->viewport(), Qt::LeftButton, Qt::NoModifier,
-                    ml->visualRect(ml->model()->index(Row, 0)).center());
+  return TFormFixture::Exposed(f);
 }
 
 // ---- plain parts ---------------------------------------------------------------------------
@@ -263,7 +228,7 @@ void TestConvFactor::lineOf250With5Gives002() {
   TImageForm* f = Window();
   QVERIFY(f);
   TKvoImage* c = f->Image();
-  Select(f, 0);
+  ClickItem(f, 0);
   QVERIFY(!f->findChild<QPlainTextEdit*>("infoMemo")->toPlainText().isEmpty());
   QString label;
   QString written;
@@ -287,11 +252,11 @@ void TestConvFactor::lineOf250With5Gives002() {
   QCOMPARE(c->Conversion(), 0.02L);
   QCOMPARE(ImagePrefs.ConvFactor, 1.0L);
   // The list shows the new values, the memo is cleared, the label follows.
-  QCOMPARE(f->findChild<QAbstractItemView*>("ML")->model()->index(0, 0).data().toString(),
+  QCOMPARE(List(f)->model()->index(0, 0).data().toString(),
            QStringLiteral("SLine 1#Length: 5#clBlack"));
   QVERIFY(f->findChild<QPlainTextEdit*>("infoMemo")->toPlainText().isEmpty());
   QCOMPARE(f->findChild<QLabel*>("convpanel")->text(), QStringLiteral("CV: 0.02  DCV: 1"));
-  QVERIFY(!QFile::exists(Cfg()));
+  QVERIFY(!QFile::exists(FFix.SettingsFile()));
 }
 
 void TestConvFactor::setFromLineNeedsASelectedLine_data() {
@@ -304,7 +269,7 @@ void TestConvFactor::setFromLineNeedsASelectedLine() {
   QFETCH(int, row);
   TImageForm* f = Window();
   QVERIFY(f);
-  if (row >= 0) Select(f, row);
+  if (row >= 0) ClickItem(f, row);
   int enabled = -1;
   const DialogAnswers answers([&](QDialog& d) {
     auto* v = qobject_cast<TFConvert*>(&d);
@@ -329,7 +294,7 @@ void TestConvFactor::wrongRealLengthIsReported() {
   QFETCH(QString, typed);
   TImageForm* f = Window();
   QVERIFY(f);
-  Select(f, row);
+  ClickItem(f, row);
   ScriptedPrompts prompts;
   prompts.Install();
   QString local, global;
@@ -389,7 +354,7 @@ void TestConvFactor::badFactorReopensTheDialog() {
   QVERIFY(prompts.Shown.isEmpty());
   QCOMPARE(c->Conversion(), 0.125L);
   QCOMPARE(ImagePrefs.ConvFactor, 2.0L);
-  QVERIFY(!QFile::exists(Cfg()));
+  QVERIFY(!QFile::exists(FFix.SettingsFile()));
 }
 
 void TestConvFactor::confirmingUnchangedChangesNothing() {
@@ -401,7 +366,7 @@ void TestConvFactor::confirmingUnchangedChangesNothing() {
   c->SetConversion(image);
   ImagePrefs.ConvFactor = def;
   f->refreshML();
-  Select(f, 0);
+  ClickItem(f, 0);
   const QString memo = f->findChild<QPlainTextEdit*>("infoMemo")->toPlainText();
   const DialogAnswers answers([&](QDialog& d) {
     auto* v = qobject_cast<TFConvert*>(&d);
@@ -410,7 +375,7 @@ void TestConvFactor::confirmingUnchangedChangesNothing() {
   Run(f);
   QCOMPARE(c->Conversion(), image);
   QCOMPARE(ImagePrefs.ConvFactor, def);
-  QVERIFY(!QFile::exists(Cfg()));
+  QVERIFY(!QFile::exists(FFix.SettingsFile()));
   // Nothing changed: the list keeps its selection and the memo its lines.
   QCOMPARE(f->MLItemIndex(), 0);
   QCOMPARE(f->findChild<QPlainTextEdit*>("infoMemo")->toPlainText(), memo);
@@ -421,7 +386,7 @@ void TestConvFactor::onlyDefaultChanged() {
   QVERIFY(f);
   TKvoImage* c = f->Image();
   // A saved image, and autosave on: a changed image factor would be saved.
-  const QString png = FDir->filePath(QStringLiteral("shot.png"));
+  const QString png = FFix.FilePath(QStringLiteral("shot.png"));
   QVERIFY(SolidImage(30, 20).save(png));
   QVERIFY(c->LoadImage(png));
   c->AddMeasurement(Line(100));
@@ -440,7 +405,7 @@ void TestConvFactor::onlyDefaultChanged() {
   Run(f);
   QCOMPARE(ImagePrefs.ConvFactor, 2.5L);
   QCOMPARE(c->Conversion(), 1.0L);
-  QVERIFY(ReadAll(Cfg()).contains("\nConvFactor=2.5\n"));
+  QVERIFY(ReadAll(FFix.SettingsFile()).contains("\nConvFactor=2.5\n"));
   QCOMPARE(ReadAll(png + QStringLiteral(".kmr")), kmr);
   QCOMPARE(f->findChild<QLabel*>("convpanel")->text(), QStringLiteral("CV: 1  DCV: 2.5"));
 }
@@ -449,7 +414,7 @@ void TestConvFactor::onlyImageFactorChanged() {
   TImageForm* f = Window();
   QVERIFY(f);
   TKvoImage* c = f->Image();
-  const QString png = FDir->filePath(QStringLiteral("photo.png"));
+  const QString png = FFix.FilePath(QStringLiteral("photo.png"));
   QVERIFY(SolidImage(30, 20).save(png));
   QVERIFY(c->LoadImage(png));
   c->AddMeasurement(Line(100));
@@ -465,11 +430,39 @@ void TestConvFactor::onlyImageFactorChanged() {
   Run(f);
   QCOMPARE(c->Conversion(), 0.5L);
   QCOMPARE(ImagePrefs.ConvFactor, 1.0L);
-  QVERIFY(!QFile::exists(Cfg()));
+  QVERIFY(!QFile::exists(FFix.SettingsFile()));
   // Autosave wrote the factor beside the image.
   QVERIFY(ReadAll(png + QStringLiteral(".kmr")).startsWith("[Main]\nconversion=0.5\n"));
-  QCOMPARE(f->findChild<QAbstractItemView*>("ML")->model()->index(0, 0).data().toString(),
+  QCOMPARE(List(f)->model()->index(0, 0).data().toString(),
            QStringLiteral("SLine 1#Length: 50#clBlack"));
+}
+
+void TestConvFactor::defaultNotSavedIsReported() {
+  TImageForm* f = Window();
+  QVERIFY(f);
+  // The settings file's folder can't be made: a file stands in its place.
+  const QString blocker = FFix.FilePath(QStringLiteral("blocker"));
+  {
+    QFile b(blocker);
+    QVERIFY(b.open(QIODevice::WriteOnly));
+  }
+  const QString path = blocker + QStringLiteral("/kalvoroim.cfg");
+  SetProgramArguments({QStringLiteral("kalvoroim"), path});
+  ScriptedPrompts prompts;
+  prompts.Install();
+  const DialogAnswers answers([&](QDialog& d) {
+    auto* v = qobject_cast<TFConvert*>(&d);
+    if (!v) return int(QDialog::Rejected);
+    v->globalc()->setText(QStringLiteral("2.5"));
+    return Answer(v->OKBtn(), d);
+  });
+  Run(f);
+  QCOMPARE(prompts.Shown.size(), 1);
+  QCOMPARE(prompts.Shown[0], FormatMsg(R_PREFSNOTSAVED, path) + SettingsWriteError());
+  QVERIFY(!SettingsWriteError().isEmpty());
+  // The new default still applies to this run.
+  QCOMPARE(ImagePrefs.ConvFactor, 2.5L);
+  QCOMPARE(f->findChild<QLabel*>("convpanel")->text(), QStringLiteral("CV: 1  DCV: 2.5"));
 }
 
 void TestConvFactor::labelClickOpensTheDialog() {
@@ -539,7 +532,7 @@ void TestConvFactor::escapeCancelsTheDialog() {
   QCOMPARE(shown, 1);
   QCOMPARE(c->Conversion(), 1.0L);
   QCOMPARE(ImagePrefs.ConvFactor, 1.0L);
-  QVERIFY(!QFile::exists(Cfg()));
+  QVERIFY(!QFile::exists(FFix.SettingsFile()));
 }
 
 QTEST_MAIN(TestConvFactor)

@@ -27,42 +27,22 @@ class TestExportCommands : public QObject {
   void failedHtmlReportIsNotOpened();
 
  private:
-  QString Path(const QString& Name) const { return FDir->filePath(Name); }
-  // a.png with two lines of 10 pixels and the factor 0.5, loaded.
-  TImageForm* LoadedWindow();
   void Export(TImageForm* F, const QString& Chosen);
 
-  std::unique_ptr<QTemporaryDir> FDir;
-  std::unique_ptr<TProgramRun> FRun;
+  TDocumentFolder FFix;
 };
 
-void TestExportCommands::initTestCase() {
-  FDir = std::make_unique<QTemporaryDir>();
-  QVERIFY(FDir->isValid());
-}
+void TestExportCommands::initTestCase() { FFix.InitTestCase(); }
 
 void TestExportCommands::init() {
-  QDir(FDir->path()).removeRecursively();
-  QVERIFY(QDir().mkpath(FDir->path()));
-  FRun = std::make_unique<TProgramRun>(Path("kalvoroim.cfg"));
+  FFix.Init();
   FileOperationDefault = 1;
 }
 
-void TestExportCommands::cleanup() {
-  QVERIFY2(FRun->Unexpected.isEmpty(), qPrintable(FRun->Unexpected.join(", ")));
-  FRun.reset();
-}
-
-TImageForm* TestExportCommands::LoadedWindow() {
-  const QString a = MakePicture(Path("a.png"));
-  MakeMeasurements(a, {LineM(1, 1, 11, 1), LineM(2, 2, 2, 12)}, 0.5L);
-  TImageForm* f = FirstWindow();
-  f->OpenImage(a);
-  return f;
-}
+void TestExportCommands::cleanup() { FFix.Cleanup(); }
 
 void TestExportCommands::Export(TImageForm* F, const QString& Chosen) {
-  FRun->Prompts.FileAnswers << Chosen;
+  FFix.Run->Prompts.FileAnswers << Chosen;
   OpenMenu(F, "FileMnu");
   Act(F, "expoMnu")->trigger();
 }
@@ -84,8 +64,8 @@ void TestExportCommands::appendDialogLooksAsItShould() {
   QCOMPARE(d.appendbtn()->geometry().right() + 1, d.overwritebtn()->x() - 6);
 
   // No file: nothing is asked and the file is written from scratch.
-  QCOMPARE(FileAction(Path("none.csv")), 2);
-  QVERIFY(FRun->Shown.isEmpty());
+  QCOMPARE(FileAction(FFix.FilePath("none.csv")), 2);
+  QVERIFY(FFix.Run->Shown.isEmpty());
 }
 
 void TestExportCommands::exportToNewFile_data() {
@@ -102,22 +82,22 @@ void TestExportCommands::exportToNewFile_data() {
 void TestExportCommands::exportToNewFile() {
   QFETCH(QString, chosen);
   QFETCH(QString, written);
-  QVERIFY(QDir().mkpath(Path("v1.2")));
-  TImageForm* f = LoadedWindow();
-  Export(f, Path(chosen));
-  const TFileDialogRequest& r = FRun->Prompts.FileRequests.back();
+  QVERIFY(QDir().mkpath(FFix.FilePath("v1.2")));
+  TImageForm* f = FFix.LoadedWindow();
+  Export(f, FFix.FilePath(chosen));
+  const TFileDialogRequest& r = FFix.Run->Prompts.FileRequests.back();
   QCOMPARE(r.Kind, TFileDialogKind::SaveFile);
   QCOMPARE(r.Title, QStringLiteral("Export Measurements as"));
   QCOMPARE(r.Filter, QStringLiteral("CSV Files (*.csv *.CSV)"));
   QVERIFY(!r.ConfirmOverwrite);  // the append question is the only one
-  QVERIFY(FRun->Shown.isEmpty());
-  QStringList files = QDir(FDir->path()).entryList({"*.csv", "*.CSV", "*.txt", "*.Csv"}, QDir::Files);
-  files += QDir(Path("v1.2")).entryList(QDir::Files);
+  QVERIFY(FFix.Run->Shown.isEmpty());
+  QStringList files = QDir(FFix.Folder()).entryList({"*.csv", "*.CSV", "*.txt", "*.Csv"}, QDir::Files);
+  files += QDir(FFix.FilePath("v1.2")).entryList(QDir::Files);
   QCOMPARE(files.size(), 1);
-  const QByteArray report = ReadAll(Path(written));
-  QVERIFY(report.startsWith(Path("a.png").toUtf8() + "\nConversion Factor: 0.50000000\n"));
+  const QByteArray report = ReadAll(FFix.FilePath(written));
+  QVERIFY(report.startsWith(FFix.FilePath("a.png").toUtf8() + "\nConversion Factor: 0.50000000\n"));
   QVERIFY(report.endsWith("\n\nName,Length/Perimeter,Area,Angle,Center X, Center Y\nLine 1,5\nLine 2,5\n"));
-  QVERIFY(FRun->Prompts.Shown.isEmpty());
+  QVERIFY(FFix.Run->Prompts.Shown.isEmpty());
 }
 
 void TestExportCommands::exportToExistingFile_data() {
@@ -140,12 +120,12 @@ void TestExportCommands::exportToExistingFile() {
   QFETCH(QString, how);
   QFETCH(int, before);
   QFETCH(int, answer);
-  TImageForm* f = LoadedWindow();
-  const QString out = Path("out.csv");
+  TImageForm* f = FFix.LoadedWindow();
+  const QString out = FFix.FilePath("out.csv");
   const QByteArray old = "old line\r\nsecond\n";
   QVERIFY(WriteAll(out, old));
   FileOperationDefault = before;
-  FRun->Dialogs = [&](QDialog& D) {
+  FFix.Run->Dialogs = [&](QDialog& D) {
     auto* dlg = qobject_cast<TFAppend*>(&D);
     if (!dlg) return int(QDialog::Rejected);
     dlg->show();
@@ -157,24 +137,24 @@ void TestExportCommands::exportToExistingFile() {
       QTest::mouseClick(dlg->findChild<QPushButton*>(how), Qt::LeftButton);
     return dlg->result();
   };
-  Export(f, Path(chosen));
+  Export(f, FFix.FilePath(chosen));
   // The question is about the file written, asked before anything is.
-  QCOMPARE(FRun->Shown, QStringList{"Exporting Measurements"});
+  QCOMPARE(FFix.Run->Shown, QStringList{"Exporting Measurements"});
   QCOMPARE(FileOperationDefault, answer);
-  if (chosen != "out.csv") QVERIFY(!QFileInfo::exists(Path(chosen)));
+  if (chosen != "out.csv") QVERIFY(!QFileInfo::exists(FFix.FilePath(chosen)));
   const QByteArray now = ReadAll(out);
   if (answer == 0) {
     QCOMPARE(now, old);
   } else if (answer == 1) {
     // The old lines as they were (line ends made uniform), an empty line,
     // then the whole new report.
-    QVERIFY(now.startsWith("old line\nsecond\n\n" + Path("a.png").toUtf8() + "\nConversion Factor: "));
+    QVERIFY(now.startsWith("old line\nsecond\n\n" + FFix.FilePath("a.png").toUtf8() + "\nConversion Factor: "));
     QVERIFY(now.endsWith("Line 1,5\nLine 2,5\n"));
   } else {
-    QVERIFY(now.startsWith(Path("a.png").toUtf8() + "\n"));
+    QVERIFY(now.startsWith(FFix.FilePath("a.png").toUtf8() + "\n"));
     QVERIFY(now.endsWith("Line 1,5\nLine 2,5\n"));
   }
-  QVERIFY(FRun->Prompts.Shown.isEmpty());
+  QVERIFY(FFix.Run->Prompts.Shown.isEmpty());
 }
 
 void TestExportCommands::failedExportIsShown_data() {
@@ -185,12 +165,12 @@ void TestExportCommands::failedExportIsShown_data() {
 
 void TestExportCommands::failedExportIsShown() {
   QFETCH(QString, how);
-  TImageForm* f = LoadedWindow();
-  const QString out = Path("out.csv");
+  TImageForm* f = FFix.LoadedWindow();
+  const QString out = FFix.FilePath("out.csv");
   if (how == "folder") {
     QVERIFY(QDir().mkpath(out));
     FileOperationDefault = 2;
-    FRun->Dialogs = [](QDialog& D) {
+    FFix.Run->Dialogs = [](QDialog& D) {
       D.findChild<QPushButton*>("overwritebtn")->click();
       return D.result();
     };
@@ -199,55 +179,55 @@ void TestExportCommands::failedExportIsShown() {
   if (how == "limit") limit = std::make_unique<FileSizeLimit>(40);
   Export(f, out);
   limit.reset();
-  QCOMPARE(FRun->Prompts.Shown.size(), 1);
-  QVERIFY2(FRun->Prompts.Shown[0].startsWith("The measurements could not be exported to out.csv:\n"),
-           qPrintable(FRun->Prompts.Shown[0]));
-  QVERIFY(FRun->Prompts.Shown[0].size() > QStringLiteral("The measurements could not be exported to out.csv:\n").size());
+  QCOMPARE(FFix.Run->Prompts.Shown.size(), 1);
+  QVERIFY2(FFix.Run->Prompts.Shown[0].startsWith("The measurements could not be exported to out.csv:\n"),
+           qPrintable(FFix.Run->Prompts.Shown[0]));
+  QVERIFY(FFix.Run->Prompts.Shown[0].size() > QStringLiteral("The measurements could not be exported to out.csv:\n").size());
   if (how == "limit") QVERIFY(!QFileInfo::exists(out));
 }
 
 void TestExportCommands::htmlReportOpenedOnceWritten() {
-  TImageForm* f = LoadedWindow();
+  TImageForm* f = FFix.LoadedWindow();
   OpenMenu(f, "ViewMnu");
   Act(f, "grid1")->trigger();
-  QCOMPARE(FRun->Opened.size(), 1);
-  const QString report = FRun->Opened[0].toLocalFile();
+  QCOMPARE(FFix.Run->Opened.size(), 1);
+  const QString report = FFix.Run->Opened[0].toLocalFile();
   QVERIFY(report.endsWith(".html"));
-  QCOMPARE(QFileInfo(report).absolutePath(), FRun->Temp.Path());
+  QCOMPARE(QFileInfo(report).absolutePath(), FFix.Run->Temp.Path());
   // It was complete when the browser was asked to show it.
-  QCOMPARE(FRun->OpenedSizes[0], QFileInfo(report).size());
+  QCOMPARE(FFix.Run->OpenedSizes[0], QFileInfo(report).size());
   const QByteArray html = ReadAll(report);
   QVERIFY(html.startsWith("<html>\n"));
   QVERIFY(html.endsWith("</body></html>\n"));
   QVERIFY(html.contains("<tr><td>\nLine 1</td><td class=center>5</td>"));
   QVERIFY(TempFiles.contains(report));
-  QVERIFY(FRun->Prompts.Shown.isEmpty());
+  QVERIFY(FFix.Run->Prompts.Shown.isEmpty());
   // It goes at the end of the program.
-  FRun->Main.reset();
+  FFix.Run->Main.reset();
   QVERIFY(!QFileInfo::exists(report));
 }
 
 void TestExportCommands::failedHtmlReportIsNotOpened() {
-  TImageForm* f = LoadedWindow();
+  TImageForm* f = FFix.LoadedWindow();
   OpenMenu(f, "ViewMnu");
   {
     // The rendering of the picture can't be written.
     const FileSizeLimit limit(20);
     Act(f, "grid1")->trigger();
   }
-  QVERIFY(FRun->Opened.isEmpty());
-  QCOMPARE(FRun->Prompts.Shown.size(), 1);
-  QVERIFY2(FRun->Prompts.Shown[0].startsWith("The measurements could not be exported to "),
-           qPrintable(FRun->Prompts.Shown[0]));
+  QVERIFY(FFix.Run->Opened.isEmpty());
+  QCOMPARE(FFix.Run->Prompts.Shown.size(), 1);
+  QVERIFY2(FFix.Run->Prompts.Shown[0].startsWith("The measurements could not be exported to "),
+           qPrintable(FFix.Run->Prompts.Shown[0]));
 
   // No temporary file can be made at all (and none lands in the root folder).
   const QByteArray tmp = qgetenv("TMPDIR");
-  qputenv("TMPDIR", Path("missing/folder").toUtf8());
+  qputenv("TMPDIR", FFix.FilePath("missing/folder").toUtf8());
   Act(f, "grid1")->trigger();
   qputenv("TMPDIR", tmp);
-  QVERIFY(FRun->Opened.isEmpty());
-  QCOMPARE(FRun->Prompts.Shown.size(), 2);
-  QCOMPARE(FRun->Prompts.Shown[1], "No temporary file could be created in " + Path("missing/folder") + ".");
+  QVERIFY(FFix.Run->Opened.isEmpty());
+  QCOMPARE(FFix.Run->Prompts.Shown.size(), 2);
+  QCOMPARE(FFix.Run->Prompts.Shown[1], "No temporary file could be created in " + FFix.FilePath("missing/folder") + ".");
 }
 
 QTEST_MAIN(TestExportCommands)

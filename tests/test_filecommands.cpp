@@ -58,44 +58,21 @@ class TestFileCommands : public QObject {
   void replacedPictureStartsWithNothingUnsaved();
 
  private:
-  QString Path(const QString& Name) const { return FDir->filePath(Name); }
-  // a.png with two lines and the factor 0.5 in its measurements file, loaded
-  // into the first window.
-  TImageForm* LoadedWindow();
 
-  std::unique_ptr<QTemporaryDir> FDir;
-  std::unique_ptr<TProgramRun> FRun;
+  TDocumentFolder FFix;
 };
 
-void TestFileCommands::initTestCase() {
-  FDir = std::make_unique<QTemporaryDir>();
-  QVERIFY(FDir->isValid());
-}
+void TestFileCommands::initTestCase() { FFix.InitTestCase(); }
 
-void TestFileCommands::init() {
-  QDir(FDir->path()).removeRecursively();
-  QVERIFY(QDir().mkpath(FDir->path()));
-  FRun = std::make_unique<TProgramRun>(Path("kalvoroim.cfg"));
-}
+void TestFileCommands::init() { FFix.Init(); }
 
-void TestFileCommands::cleanup() {
-  QVERIFY2(FRun->Unexpected.isEmpty(), qPrintable(FRun->Unexpected.join(", ")));
-  FRun.reset();
-}
-
-TImageForm* TestFileCommands::LoadedWindow() {
-  const QString a = MakePicture(Path("a.png"));
-  MakeMeasurements(a, {LineM(1, 1, 11, 1), LineM(2, 2, 2, 12)}, 0.5L);
-  TImageForm* f = FirstWindow();
-  f->OpenImage(a);
-  return f;
-}
+void TestFileCommands::cleanup() { FFix.Cleanup(); }
 
 void TestFileCommands::openDialogOffersThePictureFilter() {
   TImageForm* f = FirstWindow();
   Act(f, "openMnu")->trigger();  // cancelled
-  QCOMPARE(FRun->Prompts.FileRequests.size(), 1u);
-  const TFileDialogRequest& r = FRun->Prompts.FileRequests[0];
+  QCOMPARE(FFix.Run->Prompts.FileRequests.size(), 1u);
+  const TFileDialogRequest& r = FFix.Run->Prompts.FileRequests[0];
   QCOMPARE(r.Kind, TFileDialogKind::OpenFile);
   QCOMPARE(r.Title, QStringLiteral("Open Image"));
   const QStringList filters = r.Filter.split(QStringLiteral(";;"));
@@ -112,13 +89,13 @@ void TestFileCommands::openDialogOffersThePictureFilter() {
 }
 
 void TestFileCommands::openIntoEmptyWindow() {
-  const QString a = MakePicture(Path("a.png"));
+  const QString a = MakePicture(FFix.FilePath("a.png"));
   MakeMeasurements(a, {LineM(1, 1, 11, 1), LineM(2, 2, 2, 12)}, 0.5L);
   ImagePrefs.ConvFactor = 2;
   TImageForm* f = FirstWindow();
   // Ctrl in a window without a picture still loads into it.
   const HeldKeys ctrl(Qt::ControlModifier);
-  FRun->Prompts.FileAnswers << a;
+  FFix.Run->Prompts.FileAnswers << a;
   Act(f, "openMnu")->trigger();
   QCOMPARE(TImageForm::DocumentWindows().size(), 1);
   QCOMPARE(f->GetCaption(), QStringLiteral("a.png"));
@@ -132,13 +109,13 @@ void TestFileCommands::openIntoEmptyWindow() {
   // A small picture in a large window is shown at 100 percent, not enlarged.
   QCOMPARE(ZoomText(f), QStringLiteral("100%"));
   QCOMPARE(FHis, QStringList{a});
-  QVERIFY(FRun->Prompts.Shown.isEmpty());
+  QVERIFY(FFix.Run->Prompts.Shown.isEmpty());
 }
 
 void TestFileCommands::openIntoNewWindowCascades() {
-  TImageForm* f = LoadedWindow();
+  TImageForm* f = FFix.LoadedWindow();
   f->move(100, 100);
-  const QString b = MakePicture(Path("b.png"), QSize(4000, 3000));
+  const QString b = MakePicture(FFix.FilePath("b.png"), QSize(4000, 3000));
   f->OpenImage(b);
   QCOMPARE(TImageForm::DocumentWindows().size(), 2);
   TImageForm* g = FirstWindow();
@@ -148,31 +125,31 @@ void TestFileCommands::openIntoNewWindowCascades() {
   QCOMPARE(g->Image()->NMeasurements(), 0);
   // A large picture is fitted.
   QVERIFY(g->GetZoom() < 100);
-  QCOMPARE(FHis, QStringList({b, Path("a.png")}));
+  QCOMPARE(FHis, QStringList({b, FFix.FilePath("a.png")}));
   // The first window is untouched.
   QCOMPARE(f->GetCaption(), QStringLiteral("a.png"));
   QCOMPARE(f->Image()->NMeasurements(), 2);
 }
 
 void TestFileCommands::openFileAlreadyShownComesToFront() {
-  TImageForm* a = LoadedWindow();
-  const QString b = MakePicture(Path("b.png"));
+  TImageForm* a = FFix.LoadedWindow();
+  const QString b = MakePicture(FFix.FilePath("b.png"));
   a->OpenImage(b);
   TImageForm* bw = FirstWindow();
   bw->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(bw));
   // a.png is shown by the other window: it comes to the front, nothing loads.
-  bw->OpenImage(Path("a.png"));
+  bw->OpenImage(FFix.FilePath("a.png"));
   QCOMPARE(TImageForm::DocumentWindows().size(), 2);
   QTRY_COMPARE(FirstWindow(), a);
   QCOMPARE(bw->GetCaption(), QStringLiteral("b.png"));
 
   // The file this window shows: its unsaved measurement stays, nothing is asked.
   a->Image()->AddMeasurement(LineM(5, 5, 9, 9));
-  a->OpenImage(Path("a.png"));
+  a->OpenImage(FFix.FilePath("a.png"));
   QCOMPARE(a->Image()->NMeasurements(), 3);
   QCOMPARE(TImageForm::DocumentWindows().size(), 2);
-  QVERIFY(FRun->Prompts.Shown.isEmpty());
+  QVERIFY(FFix.Run->Prompts.Shown.isEmpty());
 }
 
 void TestFileCommands::ctrlReplacesAfterClosingQuestion_data() {
@@ -188,33 +165,33 @@ void TestFileCommands::ctrlReplacesAfterClosingQuestion() {
   QFETCH(int, answer);
   QFETCH(bool, replaced);
   QFETCH(int, savedLines);
-  TImageForm* f = LoadedWindow();
+  TImageForm* f = FFix.LoadedWindow();
   f->Image()->AddMeasurement(LineM(5, 5, 9, 9));  // not saved
   f->SetZoom(50);
-  const QString b = MakePicture(Path("b.png"), QSize(20, 10), 0xFF00FF00);
+  const QString b = MakePicture(FFix.FilePath("b.png"), QSize(20, 10), 0xFF00FF00);
   MakeMeasurements(b, {LineM(0, 0, 3, 4)});
-  FRun->Prompts.Answers = {answer};
+  FFix.Run->Prompts.Answers = {answer};
   {
     const HeldKeys ctrl(Qt::ControlModifier);
     f->OpenImage(b);
   }
-  QCOMPARE(FRun->Prompts.Shown, QStringList{R_SAVE2 + "a.png?"});
+  QCOMPARE(FFix.Run->Prompts.Shown, QStringList{R_SAVE2 + "a.png?"});
   QCOMPARE(TImageForm::DocumentWindows().size(), 1);
   QCOMPARE(f->GetCaption(), replaced ? QStringLiteral("b.png") : QStringLiteral("a.png"));
-  QCOMPARE(f->GetImageName(), replaced ? b : Path("a.png"));
+  QCOMPARE(f->GetImageName(), replaced ? b : FFix.FilePath("a.png"));
   QCOMPARE(f->Image()->NMeasurements(), replaced ? 1 : 3);
   QCOMPARE(f->Image()->Picture().size(), replaced ? QSize(20, 10) : QSize(40, 30));
   QCOMPARE(f->Image()->Conversion(), replaced ? 1.0L : 0.5L);
   QCOMPARE(ZoomText(f), replaced ? QStringLiteral("100%") : QStringLiteral("50%"));
   TKmrContents saved;
   QString error;
-  QVERIFY(ReadMeasurementsFile(Path("a.png.kmr"), saved, error));
+  QVERIFY(ReadMeasurementsFile(FFix.FilePath("a.png.kmr"), saved, error));
   QCOMPARE(int(saved.Measurements.size()), savedLines);
 }
 
 void TestFileCommands::shiftLeavesMeasurementsFileUnread() {
   ImagePrefs.ConvFactor = 2;
-  const QString a = MakePicture(Path("a.png"));
+  const QString a = MakePicture(FFix.FilePath("a.png"));
   MakeMeasurements(a, {LineM(1, 1, 11, 1)}, 0.5L);
   TImageForm* f = FirstWindow();
   {
@@ -228,9 +205,9 @@ void TestFileCommands::shiftLeavesMeasurementsFileUnread() {
   // Ctrl and Shift: the picture is replaced and the old list goes with it,
   // although no measurements file was read.
   f->Image()->AddMeasurement(LineM(3, 3, 4, 4));
-  const QString b = MakePicture(Path("b.png"));
+  const QString b = MakePicture(FFix.FilePath("b.png"));
   MakeMeasurements(b, {LineM(0, 0, 1, 1), LineM(0, 0, 2, 2)});
-  FRun->Prompts.Answers = {mbNo};
+  FFix.Run->Prompts.Answers = {mbNo};
   {
     const HeldKeys both(Qt::ControlModifier | Qt::ShiftModifier);
     f->OpenImage(b);
@@ -253,24 +230,24 @@ void TestFileCommands::failedOpenChangesNothing() {
   QFETCH(QString, where);
   QFETCH(bool, vanished);
   ImagePrefs.ConvFactor = 2;
-  TImageForm* f = where == "empty" ? FirstWindow() : LoadedWindow();
+  TImageForm* f = where == "empty" ? FirstWindow() : FFix.LoadedWindow();
   if (where != "empty") f->SetZoom(50);
   const QStringList recentBefore = FHis;
-  const QString bad = Path("bad.png");
+  const QString bad = FFix.FilePath("bad.png");
   if (!vanished) QVERIFY(WriteAll(bad, "not a picture"));
   // The dialog named the file; it vanished (or is no picture) by the time it opens.
-  FRun->Prompts.FileAnswers << bad;
+  FFix.Run->Prompts.FileAnswers << bad;
   std::unique_ptr<HeldKeys> ctrl;
   if (where == "replace") ctrl = std::make_unique<HeldKeys>(Qt::ControlModifier);
   Act(f, "openMnu")->trigger();
   ctrl.reset();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-  QCOMPARE(FRun->Prompts.Shown.size(), 1);
+  QCOMPARE(FFix.Run->Prompts.Shown.size(), 1);
   if (vanished)
-    QCOMPARE(FRun->Prompts.Shown[0], bad + " is missing");
+    QCOMPARE(FFix.Run->Prompts.Shown[0], bad + " is missing");
   else
-    QVERIFY2(FRun->Prompts.Shown[0].contains("bad.png"), qPrintable(FRun->Prompts.Shown[0]));
+    QVERIFY2(FFix.Run->Prompts.Shown[0].contains("bad.png"), qPrintable(FFix.Run->Prompts.Shown[0]));
   QCOMPARE(TImageForm::DocumentWindows().size(), 1);
   QCOMPARE(FirstWindow(), f);
   QCOMPARE(FHis, recentBefore);
@@ -280,7 +257,7 @@ void TestFileCommands::failedOpenChangesNothing() {
     QVERIFY(!f->findChild<QLineEdit*>("zoombox")->isEnabled());
   } else {
     QCOMPARE(f->GetCaption(), QStringLiteral("a.png"));
-    QCOMPARE(f->GetImageName(), Path("a.png"));
+    QCOMPARE(f->GetImageName(), FFix.FilePath("a.png"));
     QCOMPARE(f->Image()->NMeasurements(), 2);
     QCOMPARE(ListRows(f), 2);
     QCOMPARE(f->Image()->Conversion(), 0.5L);
@@ -299,7 +276,7 @@ void TestFileCommands::recentSlots_data() {
 void TestFileCommands::recentSlots() {
   QFETCH(int, count);
   FHis.clear();
-  for (int i = 0; i < count; ++i) FHis << Path(QStringLiteral("r%1 & co.png").arg(i));
+  for (int i = 0; i < count; ++i) FHis << FFix.FilePath(QStringLiteral("r%1 & co.png").arg(i));
   TImageForm* f = FirstWindow();
   OpenMenu(f, "FileMnu");
   emit f->findChild<QMenu*>("OpenRecentMnu")->aboutToShow();
@@ -316,8 +293,8 @@ void TestFileCommands::recentSlots() {
   // A slot opens its file.
   MakePicture(FHis[2]);
   Act(f, "r2")->trigger();
-  QCOMPARE(f->GetImageName(), Path("r2 & co.png"));
-  QCOMPARE(FHis.constFirst(), Path("r2 & co.png"));
+  QCOMPARE(f->GetImageName(), FFix.FilePath("r2 & co.png"));
+  QCOMPARE(FHis.constFirst(), FFix.FilePath("r2 & co.png"));
 }
 
 void TestFileCommands::vanishedRecentFile_data() {
@@ -330,29 +307,29 @@ void TestFileCommands::vanishedRecentFile_data() {
 void TestFileCommands::vanishedRecentFile() {
   QFETCH(int, answer);
   QFETCH(bool, kept);
-  const QString gone = Path("gone.png");
-  FHis = {Path("x.png"), gone};
-  FRun->Prompts.Answers = {answer};
+  const QString gone = FFix.FilePath("gone.png");
+  FHis = {FFix.FilePath("x.png"), gone};
+  FFix.Run->Prompts.Answers = {answer};
   TImageForm* f = FirstWindow();
   emit f->findChild<QMenu*>("OpenRecentMnu")->aboutToShow();
   Act(f, "r1")->trigger();
-  QCOMPARE(FRun->Prompts.Shown,
+  QCOMPARE(FFix.Run->Prompts.Shown,
            QStringList{gone + " is missing!\nDo you want to remove it from the Recently Opened Images Menu?"});
-  QCOMPARE(FHis, kept ? QStringList({Path("x.png"), gone}) : QStringList{Path("x.png")});
+  QCOMPARE(FHis, kept ? QStringList({FFix.FilePath("x.png"), gone}) : QStringList{FFix.FilePath("x.png")});
   QCOMPARE(TImageForm::DocumentWindows().size(), 1);
   QVERIFY(!f->Image()->Loaded());
 }
 
 void TestFileCommands::reloadAsksOnlyWithUnsavedMeasurements() {
-  TImageForm* f = LoadedWindow();
+  TImageForm* f = FFix.LoadedWindow();
   f->SetZoom(50);
   // Saved: Reload is disabled and, reached anyway, reads the files again
   // without a question.
   OpenMenu(f, "FileMnu");
   QVERIFY(!Act(f, "reloadmnu")->isEnabled());
-  MakePicture(Path("a.png"), QSize(40, 30), 0xFFFF0000);
+  MakePicture(FFix.FilePath("a.png"), QSize(40, 30), 0xFFFF0000);
   f->reloadmnuClick();
-  QVERIFY(FRun->Prompts.Shown.isEmpty());
+  QVERIFY(FFix.Run->Prompts.Shown.isEmpty());
   QCOMPARE(f->Image()->Picture().pixel(0, 0), 0xFFFF0000u);
   QCOMPARE(f->Image()->NMeasurements(), 2);
   QCOMPARE(f->Image()->Conversion(), 0.5L);
@@ -363,13 +340,13 @@ void TestFileCommands::reloadAsksOnlyWithUnsavedMeasurements() {
   f->Image()->AddMeasurement(LineM(3, 3, 6, 6));
   OpenMenu(f, "FileMnu");
   QVERIFY(Act(f, "reloadmnu")->isEnabled());
-  FRun->Prompts.Answers = {mbNo};
+  FFix.Run->Prompts.Answers = {mbNo};
   Act(f, "reloadmnu")->trigger();
-  QCOMPARE(FRun->Prompts.Shown, QStringList{R_RELOAD});
+  QCOMPARE(FFix.Run->Prompts.Shown, QStringList{R_RELOAD});
   QCOMPARE(f->Image()->NMeasurements(), 3);
-  FRun->Prompts.Answers = {mbYes};
+  FFix.Run->Prompts.Answers = {mbYes};
   Act(f, "reloadmnu")->trigger();
-  QCOMPARE(FRun->Prompts.Shown.size(), 2);
+  QCOMPARE(FFix.Run->Prompts.Shown.size(), 2);
   QCOMPARE(f->Image()->NMeasurements(), 2);
   QCOMPARE(ListRows(f), 2);
 
@@ -383,31 +360,31 @@ void TestFileCommands::reloadAsksOnlyWithUnsavedMeasurements() {
 }
 
 void TestFileCommands::reloadThatCannotReadChangesNothing() {
-  TImageForm* f = LoadedWindow();
+  TImageForm* f = FFix.LoadedWindow();
   f->Image()->AddMeasurement(LineM(3, 3, 6, 6));
   f->SetZoom(75);
   ImagePrefs.ConvFactor = 3;
-  QVERIFY(WriteAll(Path("a.png"), "no longer a picture"));
-  FRun->Prompts.Answers = {mbYes};
+  QVERIFY(WriteAll(FFix.FilePath("a.png"), "no longer a picture"));
+  FFix.Run->Prompts.Answers = {mbYes};
   OpenMenu(f, "FileMnu");
   Act(f, "reloadmnu")->trigger();
-  QCOMPARE(FRun->Prompts.Shown.size(), 2);
-  QCOMPARE(FRun->Prompts.Shown[0], R_RELOAD);
-  QVERIFY2(FRun->Prompts.Shown[1].contains("a.png"), qPrintable(FRun->Prompts.Shown[1]));
+  QCOMPARE(FFix.Run->Prompts.Shown.size(), 2);
+  QCOMPARE(FFix.Run->Prompts.Shown[0], R_RELOAD);
+  QVERIFY2(FFix.Run->Prompts.Shown[1].contains("a.png"), qPrintable(FFix.Run->Prompts.Shown[1]));
   QCOMPARE(f->Image()->NMeasurements(), 3);
   QCOMPARE(f->Image()->Conversion(), 0.5L);
   QCOMPARE(ZoomText(f), QStringLiteral("75%"));
   QCOMPARE(f->Image()->Picture().pixel(0, 0), 0xFF336699u);
 
   // Vanished: said so, nothing changes either.
-  QVERIFY(QFile::remove(Path("a.png")));
+  QVERIFY(QFile::remove(FFix.FilePath("a.png")));
   Act(f, "reloadmnu")->trigger();
-  QCOMPARE(FRun->Prompts.Shown.constLast(), Path("a.png") + " is missing");
+  QCOMPARE(FFix.Run->Prompts.Shown.constLast(), FFix.FilePath("a.png") + " is missing");
   QCOMPARE(f->Image()->NMeasurements(), 3);
 }
 
 void TestFileCommands::saveAndSaveAsCaptions() {
-  TImageForm* f = LoadedWindow();
+  TImageForm* f = FFix.LoadedWindow();
   f->Image()->AddMeasurement(LineM(3, 3, 6, 6));
   f->SetCaption(QStringLiteral("changed"));
   OpenMenu(f, "FileMnu");
@@ -416,17 +393,17 @@ void TestFileCommands::saveAndSaveAsCaptions() {
   QVERIFY(!f->Image()->MeasurementsNotSaved());
 
   // Save As: the picture under the new name, its measurements beside it.
-  FRun->Prompts.FileAnswers << Path("c.png");
+  FFix.Run->Prompts.FileAnswers << FFix.FilePath("c.png");
   Act(f, "saveasMnu")->trigger();
-  QCOMPARE(FRun->Prompts.FileRequests.back().Title, R_SAVE4);
+  QCOMPARE(FFix.Run->Prompts.FileRequests.back().Title, R_SAVE4);
   QCOMPARE(f->GetCaption(), QStringLiteral("c.png"));
-  QCOMPARE(f->GetImageName(), Path("c.png"));
-  QVERIFY(QFileInfo::exists(Path("c.png")));
+  QCOMPARE(f->GetImageName(), FFix.FilePath("c.png"));
+  QVERIFY(QFileInfo::exists(FFix.FilePath("c.png")));
   TKmrContents saved;
   QString error;
-  QVERIFY(ReadMeasurementsFile(Path("c.png.kmr"), saved, error));
+  QVERIFY(ReadMeasurementsFile(FFix.FilePath("c.png.kmr"), saved, error));
   QCOMPARE(saved.Measurements.size(), 3u);
-  QCOMPARE(FHis.constFirst(), Path("c.png"));
+  QCOMPARE(FHis.constFirst(), FFix.FilePath("c.png"));
   // Cancelled: the caption stays.
   Act(f, "saveasMnu")->trigger();
   QCOMPARE(f->GetCaption(), QStringLiteral("c.png"));
@@ -436,12 +413,12 @@ void TestFileCommands::saveAndSaveAsCaptions() {
   g->Image()->SetPicture(SolidImage(8, 8));
   g->Image()->SetLoaded(true);
   g->Image()->AddMeasurement(LineM(0, 0, 5, 5));
-  FRun->Prompts.FileAnswers << Path("pasted");
+  FFix.Run->Prompts.FileAnswers << FFix.FilePath("pasted");
   OpenMenu(g, "FileMnu");
   Act(g, "savemnu")->trigger();
   QCOMPARE(g->GetCaption(), QStringLiteral("pasted.png"));
-  QVERIFY(QFileInfo::exists(Path("pasted.png.kmr")));
-  QVERIFY(FRun->Prompts.Shown.isEmpty());
+  QVERIFY(QFileInfo::exists(FFix.FilePath("pasted.png.kmr")));
+  QVERIFY(FFix.Run->Prompts.Shown.isEmpty());
 }
 
 void TestFileCommands::saveFailuresAreShown_data() {
@@ -461,15 +438,15 @@ void TestFileCommands::saveFailuresAreShown() {
   QFETCH(bool, saveAs);
   // The other rows fail the save as root too (CI runs as root).
   if (how == "read-only" && ::geteuid() == 0) QSKIP("folder permissions don't bind root");
-  const QString sub = Path("sub");
+  const QString sub = FFix.FilePath("sub");
   QVERIFY(QDir().mkpath(sub));
   const QString a = MakePicture(sub + "/a.png");
   TImageForm* f = FirstWindow();
   f->OpenImage(a);
   f->Image()->AddMeasurement(LineM(3, 3, 6, 6));
   // Save As writes the picture again under the name chosen: the same one.
-  if (saveAs) FRun->Prompts.FileAnswers << a;
-  FRun->Prompts.Answers = {mbYes};  // overwrite a.png
+  if (saveAs) FFix.Run->Prompts.FileAnswers << a;
+  FFix.Run->Prompts.Answers = {mbYes};  // overwrite a.png
   std::unique_ptr<FileSizeLimit> limit;
   if (how == "read-only") QVERIFY(QFile::setPermissions(sub, QFile::ReadOwner | QFile::ExeOwner));
   if (how == "folder in the way") QVERIFY(QDir().mkpath(a + ".kmr"));
@@ -481,8 +458,8 @@ void TestFileCommands::saveFailuresAreShown() {
   Act(f, saveAs ? "saveasMnu" : "savemnu")->trigger();
   limit.reset();
   QFile::setPermissions(sub, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  QVERIFY(!FRun->Prompts.Shown.isEmpty());
-  const QString shown = FRun->Prompts.Shown.constLast();
+  QVERIFY(!FFix.Run->Prompts.Shown.isEmpty());
+  const QString shown = FFix.Run->Prompts.Shown.constLast();
   QVERIFY2(shown.contains("could not be saved"), qPrintable(shown));
   QVERIFY2(shown.contains("a.png"), qPrintable(shown));
   QCOMPARE(f->GetCaption(), QStringLiteral("a.png"));
@@ -499,8 +476,8 @@ void TestFileCommands::fileMenuStatesAndTip() {
     QVERIFY2(!enabled(off), off);
 
   // Saved measurements: nothing to save or reload.
-  MakeMeasurements(MakePicture(Path("a.png")), {LineM(1, 1, 4, 4)});
-  f->OpenImage(Path("a.png"));
+  MakeMeasurements(MakePicture(FFix.FilePath("a.png")), {LineM(1, 1, 4, 4)});
+  f->OpenImage(FFix.FilePath("a.png"));
   OpenMenu(f, "FileMnu");
   QVERIFY(enabled("saveasMnu") && enabled("expoMnu"));
   QVERIFY(!enabled("savemnu") && !enabled("reloadmnu"));
@@ -513,16 +490,16 @@ void TestFileCommands::fileMenuStatesAndTip() {
   OpenMenu(f, "FileMnu");
   QVERIFY(enabled("savemnu") && !enabled("expoMnu"));
   // No measurements and no file: nothing to save.
-  QVERIFY(QFile::remove(Path("a.png.kmr")));
+  QVERIFY(QFile::remove(FFix.FilePath("a.png.kmr")));
   OpenMenu(f, "FileMnu");
   QVERIFY(!enabled("savemnu"));
 }
 
 void TestFileCommands::shortcutKeysDoNotCompareTheList() {
-  TImageForm* f = LoadedWindow();
+  TImageForm* f = FFix.LoadedWindow();
   f->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(f));
-  const QString kmr = Path("a.png.kmr");
+  const QString kmr = FFix.FilePath("a.png.kmr");
   OpenMenu(f, "FileMnu");
   QVERIFY(!Act(f, "savemnu")->isEnabled());  // the menu compared the list
   // Typing in the zoom box: S and O are shortcut keys, yet the list is not
@@ -565,23 +542,23 @@ void TestFileCommands::replacingDropsMeasurementUnderWay() {
     F->Image()->ReadMStatus(s);
     return s.Drawing == 0 && s.Clicks == 0 && s.Data.isEmpty() && s.Tool == mkPolygon && F->Image()->Node() == -1;
   };
-  TImageForm* f = LoadedWindow();
+  TImageForm* f = FFix.LoadedWindow();
   underWay(f);
   f->reloadmnuClick();
   QVERIFY(dropped(f));
   underWay(f);
   {
     const HeldKeys ctrl(Qt::ControlModifier);
-    f->OpenImage(MakePicture(Path("b.png")));
+    f->OpenImage(MakePicture(FFix.FilePath("b.png")));
   }
   QCOMPARE(f->GetCaption(), QStringLiteral("b.png"));
   QVERIFY(dropped(f));
   // A failed replacement keeps what is under way.
   underWay(f);
-  QVERIFY(WriteAll(Path("bad.png"), "x"));
+  QVERIFY(WriteAll(FFix.FilePath("bad.png"), "x"));
   {
     const HeldKeys ctrl(Qt::ControlModifier);
-    f->OpenImage(Path("bad.png"));
+    f->OpenImage(FFix.FilePath("bad.png"));
   }
   QVERIFY(!dropped(f));
 }
@@ -597,22 +574,14 @@ void TestFileCommands::replacedPictureStartsWithNothingUnsaved() {
   QFETCH(QString, how);
   // a.png with a brush never saved; its closing question is answered No.
   TImageForm* f = FirstWindow();
-  f->OpenImage(MakePicture(Path("a.png")));
+  f->OpenImage(MakePicture(FFix.FilePath("a.png")));
   const int brush = f->Image()->AddBrush(10, 10);
   f->Image()->EditBrush(10, 10, brush, 5, false, false);
-  const QString b = MakePicture(Path("b.png"));  // without a measurements file
+  const QString b = MakePicture(FFix.FilePath("b.png"));  // without a measurements file
   QGuiApplication::clipboard()->setImage(SolidImage(30, 20));
-  FRun->Prompts.Answers = {mbNo};
-  {
-    const HeldKeys keys(how == "ctrl"    ? Qt::KeyboardModifiers(Qt::ControlModifier)
-                        : how == "paste" ? Qt::KeyboardModifiers(Qt::ShiftModifier)
-                                         : Qt::ControlModifier | Qt::ShiftModifier);
-    if (how == "paste")
-      f->pasteMnuClick();
-    else
-      f->OpenImage(b);
-  }
-  QCOMPARE(FRun->Prompts.Shown, QStringList{R_SAVE2 + "a.png?"});
+  FFix.Run->Prompts.Answers = {mbNo};
+  ReplacePicture(f, how, b);
+  QCOMPARE(FFix.Run->Prompts.Shown, QStringList{R_SAVE2 + "a.png?"});
   QCOMPARE(f->GetImageName(), how == "paste" ? QString() : b);
   QCOMPARE(f->Image()->NMeasurements(), 0);
   // The old brush's changed mask went with the old list.
@@ -624,7 +593,7 @@ void TestFileCommands::replacedPictureStartsWithNothingUnsaved() {
   // file, is always asked about).
   if (how != "paste") {
     QVERIFY(f->close());
-    QCOMPARE(FRun->Prompts.Shown.size(), 1);
+    QCOMPARE(FFix.Run->Prompts.Shown.size(), 1);
     QVERIFY(!QFileInfo::exists(b + ".kmr"));
   }
 }

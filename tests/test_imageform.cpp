@@ -1,25 +1,16 @@
-#include "imageform.h"
-#include "kvoimage.h"
-#include "mainform.h"
+#include "formfixture.h"
 #include "messages.h"
-#include "settings.h"
-#include "testsupport.h"
 #include "toolpictures.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
 namespace {
-
-QAction* Act(QWidget* Form, const char* Name) {
-  return Form->findChild<QAction*>(QLatin1String(Name));
-}
 
 QStringList Captions() {
   QStringList c;
@@ -70,47 +61,33 @@ class TestImageForm : public QObject {
   void lastWindowEndsProgramAndSavesSettings();
 
  private:
-  QString Cfg() const { return FDir->filePath(QStringLiteral("kalvoroim.cfg")); }
-  // Made in initTestCase: options such as -functions end the program before
-  // the test object is destroyed, which would leave the folder behind.
-  std::unique_ptr<QTemporaryDir> FDir;
-  TMainForm* FMain = nullptr;
+  TFormFixture FFix;
   int FTerminations = 0;
 };
 
-void TestImageForm::initTestCase() {
-  FDir = std::make_unique<QTemporaryDir>();
-  QVERIFY(FDir->isValid());
-  SetProgramArguments({QStringLiteral("kalvoroim"), Cfg()});
-}
+void TestImageForm::initTestCase() { FFix.InitTestCase(); }
 
-void TestImageForm::cleanupTestCase() { FDir.reset(); }
+void TestImageForm::cleanupTestCase() { FFix.CleanupTestCase(); }
 
 void TestImageForm::init() {
-  ImagePrefs = TImagePrefs{};
-  QFile::remove(Cfg());
-  FMain = new TMainForm();  // reads the (missing) settings file
-  ImagePrefs.Width = 500;
-  ImagePrefs.Height = 400;
+  FFix.Init(500, 400);
   FTerminations = 0;
   TImageForm::SetTerminateHandler([this] { ++FTerminations; });
 }
 
 void TestImageForm::cleanup() {
   SetPromptHandler({});
-  delete FMain;  // closes every window and writes the settings
-  FMain = nullptr;
-  TImageForm::SetTerminateHandler({});
+  FFix.Cleanup();
   QVERIFY(TImageForm::DocumentWindows().isEmpty());
 }
 
 void TestImageForm::startupShowsUntitledWindow() {
-  FMain->FormShow();
+  FFix.Main()->FormShow();
   const QList<TImageForm*> forms = TImageForm::DocumentWindows();
   QCOMPARE(forms.size(), 1);
   TImageForm* f = forms[0];
   QVERIFY(f->isVisible());
-  QVERIFY(!FMain->isVisible());
+  QVERIFY(!FFix.Main()->isVisible());
   QCOMPARE(f->GetCaption(), QStringLiteral("untitled"));
   QCOMPARE(f->windowTitle(), QStringLiteral("untitled"));
   QCOMPARE(f->size(), QSize(500, 400));
@@ -165,21 +142,21 @@ void TestImageForm::startupShowsUntitledWindow() {
 }
 
 void TestImageForm::picturesAndCursors() {
-  QCOMPARE(FMain->ImagesUp.size(), 11);
-  QCOMPARE(FMain->ImagesDown.size(), 11);
+  QCOMPARE(FFix.Main()->ImagesUp.size(), 11);
+  QCOMPARE(FFix.Main()->ImagesDown.size(), 11);
   QImage up, down;
   for (int i = 0; i < 11; ++i) {
-    FMain->getTButtonUpImage(i, up);
-    FMain->getTButtonDownImage(i, down);
+    FFix.Main()->getTButtonUpImage(i, up);
+    FFix.Main()->getTButtonDownImage(i, down);
     QCOMPARE(up.size(), QSize(24, 24));
     QCOMPARE(down.size(), QSize(24, 24));
     QVERIFY(up != down);
-    for (int j = 0; j < i; ++j) QVERIFY(FMain->ImagesUp[j] != up);  // each tool its own picture
+    for (int j = 0; j < i; ++j) QVERIFY(FFix.Main()->ImagesUp[j] != up);  // each tool its own picture
   }
-  FMain->getTButtonUpImage(11, up);
+  FFix.Main()->getTButtonUpImage(11, up);
   QVERIFY(up.isNull());
-  QCOMPARE(FMain->checkbox->pixmap().size(), QSize(12, 12));
-  QVERIFY(!FMain->checkbox->isVisible());
+  QCOMPARE(FFix.Main()->checkbox->pixmap().size(), QSize(12, 12));
+  QVERIFY(!FFix.Main()->checkbox->isVisible());
 
   QCOMPARE(ScreenCursor(cnCross).hotSpot(), QPoint(16, 15));
   QCOMPARE(ScreenCursor(cnHand).hotSpot(), QPoint(8, 7));
@@ -252,7 +229,7 @@ void TestImageForm::menuItems() {
   QFETCH(QString, caption);
   QFETCH(QString, shortcut);
   QFETCH(bool, enabled);
-  FMain->FormShow();
+  FFix.Main()->FormShow();
   TImageForm* f = TImageForm::DocumentWindows().constFirst();
   auto* m = f->findChild<QMenu*>(menu);
   QVERIFY(m);
@@ -272,7 +249,7 @@ void TestImageForm::menuItems() {
 }
 
 void TestImageForm::shortcutNeverActsOnStaleState() {
-  FMain->FormShow();
+  FFix.Main()->FormShow();
   TImageForm* f = TImageForm::DocumentWindows().constFirst();
   Activate(f);
   QAction* newbtn = Act(f, "newbtn");
@@ -307,7 +284,7 @@ void TestImageForm::shortcutNeverActsOnStaleState() {
 }
 
 void TestImageForm::newWindowCascades() {
-  FMain->FormShow();
+  FFix.Main()->FormShow();
   TImageForm* first = TImageForm::DocumentWindows().constFirst();
   first->move(100, 100);
   ImagePrefs.Width = 420;
@@ -350,7 +327,7 @@ void TestImageForm::getUntitled() {
 }
 
 void TestImageForm::windowMenuListsWindowsInActivationOrder() {
-  FMain->FormShow();
+  FFix.Main()->FormShow();
   TImageForm* a = TImageForm::DocumentWindows().constFirst();
   TImageForm* b = a->newImageForm(false, QString());
   TImageForm* c = b->newImageForm(false, QString());
@@ -389,7 +366,7 @@ void TestImageForm::windowMenuListsWindowsInActivationOrder() {
 }
 
 void TestImageForm::windowMenuReachesWindowsByIdentity() {
-  FMain->FormShow();
+  FFix.Main()->FormShow();
   TImageForm* a = TImageForm::DocumentWindows().constFirst();
   TImageForm* b = a->newImageForm(false, QString());
   TImageForm* c = b->newImageForm(false, QString());
@@ -419,7 +396,7 @@ void TestImageForm::windowMenuReachesWindowsByIdentity() {
 }
 
 void TestImageForm::closingAsksAndRefusalKeepsWindow() {
-  FMain->FormShow();
+  FFix.Main()->FormShow();
   TImageForm* a = TImageForm::DocumentWindows().constFirst();
   TImageForm* b = a->newImageForm(false, QString());
   MarkUnsaved(b);
@@ -445,7 +422,7 @@ void TestImageForm::closingAsksAndRefusalKeepsWindow() {
 }
 
 void TestImageForm::exitWithSecondRefusingClosesNone() {
-  FMain->FormShow();
+  FFix.Main()->FormShow();
   TImageForm* a = TImageForm::DocumentWindows().constFirst();
   TImageForm* b = a->newImageForm(false, QString());
   TImageForm* c = b->newImageForm(false, QString());
@@ -476,7 +453,7 @@ void TestImageForm::exitWithSecondRefusingClosesNone() {
 }
 
 void TestImageForm::platformQuitAsksLikeExit() {
-  FMain->FormShow();
+  FFix.Main()->FormShow();
   TImageForm* a = TImageForm::DocumentWindows().constFirst();
   TImageForm* b = a->newImageForm(false, QString());
   MarkUnsaved(a);
@@ -497,7 +474,7 @@ void TestImageForm::platformQuitAsksLikeExit() {
 }
 
 void TestImageForm::temporaryMessageClearsAfterPeriod() {
-  FMain->FormShow();
+  FFix.Main()->FormShow();
   TImageForm* f = TImageForm::DocumentWindows().constFirst();
   auto* label = f->findChild<QLabel*>("statusLabel");
   auto* timer = f->findChild<QTimer*>("clearStatus");
@@ -519,7 +496,7 @@ void TestImageForm::temporaryMessageClearsAfterPeriod() {
 }
 
 void TestImageForm::sizeKeptIsNormalSize() {
-  FMain->FormShow();
+  FFix.Main()->FormShow();
   TImageForm* f = TImageForm::DocumentWindows().constFirst();
   f->resize(610, 470);
   QTRY_COMPARE(ImagePrefs.Width, 610);
@@ -541,7 +518,7 @@ void TestImageForm::sizeKeptIsNormalSize() {
 
 void TestImageForm::maximisedPreferenceOpensMaximised() {
   ImagePrefs.Maxi = true;
-  FMain->FormShow();
+  FFix.Main()->FormShow();
   TImageForm* f = TImageForm::DocumentWindows().constFirst();
   QVERIFY(f->isMaximized());
   // Restored, it takes the preference size, centred on the screen.
@@ -559,23 +536,23 @@ void TestImageForm::wildSizeFromSettingsKeepsWindowOnScreen() {
   // size Qt allows and is centred by that, without overflow.
   ImagePrefs.Width = INT32_MIN;
   ImagePrefs.Height = INT32_MIN;
-  FMain->FormShow();
+  FFix.Main()->FormShow();
   TImageForm* f = TImageForm::DocumentWindows().constFirst();
   QVERIFY(f->screen()->geometry().contains(f->pos()));
 }
 
 void TestImageForm::vanishedFileOnShowKeepsUntitled() {
-  FMain->FormShow();
+  FFix.Main()->FormShow();
   TImageForm* f = TImageForm::DocumentWindows().constFirst();
   ScriptedPrompts prompts;
   prompts.Install();
-  const QString missing = FDir->filePath("gone.png");
+  const QString missing = FFix.FilePath("gone.png");
   TImageForm* g = f->newImageForm(false, missing);
   QCOMPARE(prompts.Shown, QStringList({missing + " is missing"}));
   QCOMPARE(g->GetCaption(), QStringLiteral("untitled 2"));
 
   // Not a picture: the reader's reason, still untitled.
-  const QString bad = FDir->filePath("bad.png");
+  const QString bad = FFix.FilePath("bad.png");
   QFile file(bad);
   QVERIFY(file.open(QIODevice::WriteOnly));
   file.write("not a picture");
@@ -587,7 +564,7 @@ void TestImageForm::vanishedFileOnShowKeepsUntitled() {
   QCOMPARE(h->GetCaption(), QStringLiteral("untitled 3"));
 
   // A readable picture gives the window its file name.
-  const QString good = FDir->filePath("good.png");
+  const QString good = FFix.FilePath("good.png");
   QVERIFY(SolidImage(8, 6).save(good));
   prompts.Shown.clear();
   TImageForm* k = h->newImageForm(false, good);
@@ -600,17 +577,17 @@ void TestImageForm::lastWindowEndsProgramAndSavesSettings() {
   // The real shut-down: closing the only window ends the event loop; the
   // main form's end deletes the temporary files and writes the settings.
   TImageForm::SetTerminateHandler({});
-  const QString keep = FDir->filePath("keep.txt");
-  const QString tmp1 = FDir->filePath("t1.tmp");
-  const QString tmp2 = FDir->filePath("t2.tmp");
+  const QString keep = FFix.FilePath("keep.txt");
+  const QString tmp1 = FFix.FilePath("t1.tmp");
+  const QString tmp2 = FFix.FilePath("t2.tmp");
   for (const QString& p : {keep, tmp1, tmp2}) {
     QFile f(p);
     QVERIFY(f.open(QIODevice::WriteOnly));
   }
-  TempFiles = {tmp1, FDir->filePath("already-gone.tmp"), tmp2};
+  TempFiles = {tmp1, FFix.FilePath("already-gone.tmp"), tmp2};
   FHis = {"/pics/a.png"};
 
-  FMain->FormShow();
+  FFix.Main()->FormShow();
   TImageForm* f = TImageForm::DocumentWindows().constFirst();
   f->resize(640, 480);
   MarkUnsaved(f);
@@ -629,14 +606,13 @@ void TestImageForm::lastWindowEndsProgramAndSavesSettings() {
   QVERIFY(!f->isVisible());
   QVERIFY(!f->Image());
 
-  delete FMain;
-  FMain = nullptr;
+  FFix.DeleteMain();
   QVERIFY(TImageForm::DocumentWindows().isEmpty());
   QVERIFY(!QFile::exists(tmp1));
   QVERIFY(!QFile::exists(tmp2));
   QVERIFY(QFile::exists(keep));
   QVERIFY(TempFiles.isEmpty());
-  QFile cfg(Cfg());
+  QFile cfg(FFix.SettingsFile());
   QVERIFY(cfg.open(QIODevice::ReadOnly));
   const QByteArray text = cfg.readAll();
   QVERIFY(text.startsWith("[Main]\nColor1=clBlack\n"));

@@ -22,27 +22,15 @@ class TestImageInfo : public QObject {
   void windowShowsTheLines();
 
  private:
-  QString Path(const QString& Name) const { return FDir->filePath(Name); }
 
-  std::unique_ptr<QTemporaryDir> FDir;
-  std::unique_ptr<TProgramRun> FRun;
+  TDocumentFolder FFix;
 };
 
-void TestImageInfo::initTestCase() {
-  FDir = std::make_unique<QTemporaryDir>();
-  QVERIFY(FDir->isValid());
-}
+void TestImageInfo::initTestCase() { FFix.InitTestCase(); }
 
-void TestImageInfo::init() {
-  QDir(FDir->path()).removeRecursively();
-  QVERIFY(QDir().mkpath(FDir->path()));
-  FRun = std::make_unique<TProgramRun>(Path("kalvoroim.cfg"));
-}
+void TestImageInfo::init() { FFix.Init(); }
 
-void TestImageInfo::cleanup() {
-  QVERIFY2(FRun->Unexpected.isEmpty(), qPrintable(FRun->Unexpected.join(", ")));
-  FRun.reset();
-}
+void TestImageInfo::cleanup() { FFix.Cleanup(); }
 
 void TestImageInfo::fileTimeText_data() {
   QTest::addColumn<QDateTime>("time");
@@ -80,7 +68,7 @@ void TestImageInfo::infoLines() {
   QFETCH(int, lines);
   QFETCH(int, brushes);
   QFETCH(bool, saved);
-  const QString a = Path("a.png");
+  const QString a = FFix.FilePath("a.png");
   TKvoImage c;
   c.SetPicture(SolidImage(40, 30));
   c.SetLoaded(true);
@@ -121,12 +109,12 @@ void TestImageInfo::windowShowsTheLines() {
   OpenMenu(f, "ViewMnu");
   QVERIFY(!Act(f, "imageInfoMnu")->isEnabled());
   f->imageInfoMnuClick();
-  QVERIFY(FRun->Shown.isEmpty());
+  QVERIFY(FFix.Run->Shown.isEmpty());
 
-  f->OpenImage(MakePicture(Path("a.png")));
+  f->OpenImage(MakePicture(FFix.FilePath("a.png")));
   QString text;
   bool readOnly = false, ownedByWindow = false, resizable = false;
-  FRun->Dialogs = [&](QDialog& D) {
+  FFix.Run->Dialogs = [&](QDialog& D) {
     auto* info = qobject_cast<Tfinfo*>(&D);
     if (!info) return int(QDialog::Rejected);
     text = info->Memo1()->toPlainText();
@@ -138,9 +126,9 @@ void TestImageInfo::windowShowsTheLines() {
   };
   OpenMenu(f, "ViewMnu");
   Act(f, "imageInfoMnu")->trigger();
-  QCOMPARE(FRun->Shown, QStringList{"Image Information"});
+  QCOMPARE(FFix.Run->Shown, QStringList{"Image Information"});
   QCOMPARE(text, ImageInfoLines(*f->Image()).join(u'\n'));
-  QVERIFY(text.startsWith("Image File Name:\n" + Path("a.png") + "\nWidth: 40 pixels\n"));
+  QVERIFY(text.startsWith("Image File Name:\n" + FFix.FilePath("a.png") + "\nWidth: 40 pixels\n"));
   QVERIFY(readOnly && ownedByWindow && resizable);
 }
 

@@ -1,13 +1,9 @@
 // The measurement list and the information panel: item texts and their
 // numbering, information lines, and the list driven in a real window.
 #include "brushfile.h"
-#include "imageform.h"
+#include "formfixture.h"
 #include "infolines.h"
-#include "kvoimage.h"
 #include "listitems.h"
-#include "mainform.h"
-#include "settings.h"
-#include "testsupport.h"
 #include "toolpictures.h"
 
 #include <QAbstractItemView>
@@ -18,7 +14,6 @@
 #include <QScrollBar>
 #include <QScopeGuard>
 #include <QSplitter>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 #include <clocale>
@@ -85,16 +80,6 @@ Tmeasurement Arc() {
   return m;
 }
 
-QAction* Act(QWidget* Form, const char* Name) { return Form->findChild<QAction*>(QLatin1String(Name)); }
-
-// Every field of two records, for "nothing was written back".
-bool SameRecord(const Tmeasurement& A, const Tmeasurement& B) {
-  return A.x1 == B.x1 && A.y1 == B.y1 && A.x2 == B.x2 && A.y2 == B.y2 && A.x3 == B.x3 && A.y3 == B.y3 &&
-         A.color == B.color && A.linewidth == B.linewidth && A.kind == B.kind && A.show == B.show &&
-         A.measure == B.measure && A.measure2 == B.measure2 && A.radius == B.radius && A.angle == B.angle &&
-         A.center == B.center && A.data == B.data && A.options == B.options && A.rotation == B.rotation;
-}
-
 }  // namespace
 
 class TestMeasurementList : public QObject {
@@ -132,52 +117,21 @@ class TestMeasurementList : public QObject {
  private:
   // A shown window with its panel open and a picture of W x H.
   TImageForm* Window(int W = 200, int H = 150);
-  QAbstractItemView* List(TImageForm* F) { return F->findChild<QAbstractItemView*>("ML"); }
   QPlainTextEdit* Memo(TImageForm* F) { return F->findChild<QPlainTextEdit*>("infoMemo"); }
-  void Click(TImageForm* F, int Row, Qt::KeyboardModifiers Mods = Qt::NoModifier);
 
-  std::unique_ptr<QTemporaryDir> FDir;
-  TMainForm* FMain = nullptr;
+  TFormFixture FFix;
 };
 
-void TestMeasurementList::initTestCase() {
-  FDir = std::make_unique<QTemporaryDir>();
-  QVERIFY(FDir->isValid());
-  SetProgramArguments({QStringLiteral("kalvoroim"), FDir->filePath(QStringLiteral("kalvoroim.cfg"))});
-}
+void TestMeasurementList::initTestCase() { FFix.InitTestCase(); }
 
-void TestMeasurementList::cleanupTestCase() { FDir.reset(); }
+void TestMeasurementList::cleanupTestCase() { FFix.CleanupTestCase(); }
 
-void TestMeasurementList::init() {
-  ImagePrefs = TImagePrefs{};
-  FMain = new TMainForm();
-  ImagePrefs.Width = 700;
-  ImagePrefs.Height = 500;
-  ShowRightPane = false;
-  TImageForm::SetTerminateHandler([] {});
-}
+void TestMeasurementList::init() { FFix.Init(700, 500); }
 
-void TestMeasurementList::cleanup() {
-  delete FMain;
-  FMain = nullptr;
-  TImageForm::SetTerminateHandler({});
-  ImagePrefs = TImagePrefs{};
-}
+void TestMeasurementList::cleanup() { FFix.Cleanup(); }
 
 TImageForm* TestMeasurementList::Window(int W, int H) {
-  FMain->FormShow();
-  TImageForm* f = TImageForm::DocumentWindows().constFirst();
-  f->Image()->SetPicture(SolidImage(W, H, 0xFF808080));
-  f->Image()->SetLoaded(true);
-  f->VMmnuClick();
-  if (!QTest::qWaitForWindowExposed(f)) return nullptr;
-  return f;
-}
-
-void TestMeasurementList::Click(TImageForm* F, int Row, Qt::KeyboardModifiers Mods) {
-  QAbstractItemView* ml = List(F);
-  const QRect r = ml->visualRect(ml->model()->index(Row, 0));
-  QTest::mouseClick(ml->viewport(), Qt::LeftButton, Mods, r.center());
+  return TFormFixture::Exposed(FFix.ShowWindow(SolidImage(W, H, 0xFF808080)));
 }
 
 // ---- plain functions ---------------------------------------------------------------------
@@ -358,7 +312,7 @@ void TestMeasurementList::listFollowsControl() {
   QCOMPARE(ml->sizeHintForRow(0), 37);
 
   // A rebuild selects nothing and shows the control's selection on top.
-  Click(f, 2);
+  ClickItem(f, 2);
   QCOMPARE(f->MLItemIndex(), 2);
   c->SetSelection(30);
   f->refreshML();
@@ -379,7 +333,7 @@ void TestMeasurementList::listFollowsControl() {
 
 void TestMeasurementList::openedFileIsListed() {
   // A picture with its measurements file beside it, as Open finds it.
-  const QString file = FDir->filePath(QStringLiteral("listed.png"));
+  const QString file = FFix.FilePath(QStringLiteral("listed.png"));
   QVERIFY(SolidImage(60, 40).save(file));
   {
     TKvoImage writer;
@@ -388,7 +342,7 @@ void TestMeasurementList::openedFileIsListed() {
     writer.AddMeasurement(Counter(5, 6, 1));
     QVERIFY(writer.SaveMeasurements(false));
   }
-  FMain->FormShow();
+  FFix.Main()->FormShow();
   TImageForm* f = TImageForm::DocumentWindows().constFirst()->newImageForm(false, file);
   QAbstractItemView* ml = List(f);
   QCOMPARE(ml->model()->rowCount(), 2);
@@ -410,7 +364,7 @@ void TestMeasurementList::clickSelectsAndShowsInformation() {
   drawing.Drawing = 1;
   c->SaveMStatus(drawing);
 
-  Click(f, 1);
+  ClickItem(f, 1);
   QCOMPARE(c->Selection(), 1);
   QCOMPARE(Memo(f)->toPlainText(),
            QStringLiteral("Perimeter: 28.27 pixels\nArea: 63.62 pixels\nMajorRadius: 10 pixels\n"
@@ -423,7 +377,7 @@ void TestMeasurementList::clickSelectsAndShowsInformation() {
   QCOMPARE(s.Tool, static_cast<int>(mkSelect));
   QCOMPARE(s.Drawing, 0);
 
-  Click(f, 2);
+  ClickItem(f, 2);
   QCOMPARE(c->Selection(), 2);
   QCOMPARE(Memo(f)->toPlainText(), QStringLiteral("X: 3 Y: 4\n# Counters: 1 Series: 1"));
   QCOMPARE(panel->height(), conv->height() + 8 + 16 * 2);
@@ -440,24 +394,24 @@ void TestMeasurementList::severalSelectedClearSelectionAndMemo() {
   TKvoImage* c = f->Image();
   for (int i = 0; i < 5; ++i) c->AddMeasurement(Line(i + 1));
   f->refreshML();
-  Click(f, 1);
+  ClickItem(f, 1);
   QCOMPARE(c->Selection(), 1);
   QVERIFY(!Memo(f)->toPlainText().isEmpty());
 
-  Click(f, 3, Qt::ControlModifier);
+  ClickItem(f, 3, Qt::ControlModifier);
   QCOMPARE(c->Selection(), -1);
   QVERIFY(Memo(f)->toPlainText().isEmpty());
   QCOMPARE(List(f)->selectionModel()->selectedRows().size(), 2);
 
   // Ctrl-click away one of two: the one left is the selected measurement,
   // though the view's current row is the one just clicked.
-  Click(f, 1, Qt::ControlModifier);
+  ClickItem(f, 1, Qt::ControlModifier);
   QCOMPARE(List(f)->currentIndex().row(), 1);
   QCOMPARE(c->Selection(), 3);
   QCOMPARE(f->MLItemIndex(), 3);
   QCOMPARE(Memo(f)->toPlainText(), QStringLiteral("Length: 4 pixels"));
 
-  Click(f, 0, Qt::ShiftModifier);
+  ClickItem(f, 0, Qt::ShiftModifier);
   QVERIFY(List(f)->selectionModel()->selectedRows().size() >= 2);
   QCOMPARE(c->Selection(), -1);
   QVERIFY(Memo(f)->toPlainText().isEmpty());
@@ -476,7 +430,7 @@ void TestMeasurementList::keyboardAndRepeatedClicksSelect() {
   TKvoImage* c = f->Image();
   for (int i = 0; i < 3; ++i) c->AddMeasurement(Line(i + 1));
   f->refreshML();
-  Click(f, 0);
+  ClickItem(f, 0);
   QCOMPARE(c->Selection(), 0);
   QTest::keyClick(List(f), Qt::Key_Down);
   QCOMPARE(c->Selection(), 1);
@@ -486,7 +440,7 @@ void TestMeasurementList::keyboardAndRepeatedClicksSelect() {
   // highlighted selects it again.
   c->SetSelection(-1);
   Memo(f)->clear();
-  Click(f, 1);
+  ClickItem(f, 1);
   QCOMPARE(c->Selection(), 1);
   QCOMPARE(Memo(f)->toPlainText(), QStringLiteral("Length: 2 pixels"));
 }
@@ -510,7 +464,7 @@ void TestMeasurementList::wandOpensItsBarAndWritesNothingBack() {
   auto* mwpanel = f->findChild<QWidget*>("mwpanel");
   QVERIFY(mwpanel->isHidden());
 
-  Click(f, 1);
+  ClickItem(f, 1);
   QVERIFY(!mwpanel->isHidden());
   QVERIFY(f->findChild<QWidget*>("brushselpanel")->isHidden());
   QCOMPARE(f->findChild<QScrollBar*>("tolerance")->value(), 77);
@@ -528,7 +482,7 @@ void TestMeasurementList::wandOpensItsBarAndWritesNothingBack() {
   QCOMPARE(c->WandColor(), clRed);
 
   // Another kind closes the bar again.
-  Click(f, 0);
+  ClickItem(f, 0);
   QVERIFY(mwpanel->isHidden());
 }
 
@@ -550,7 +504,7 @@ void TestMeasurementList::shrunkBrushOpensItsBarExpanded() {
   c->SetOpacity(60);
   f->refreshML();
 
-  Click(f, b);
+  ClickItem(f, b);
   QVERIFY(!f->findChild<QWidget*>("brushselpanel")->isHidden());
   QVERIFY(f->findChild<QWidget*>("mwpanel")->isHidden());
   QCOMPARE(f->findChild<QWidget*>("colsel1")->property("color").toUInt(), clRed);
@@ -573,7 +527,7 @@ void TestMeasurementList::shrunkBrushOpensItsBarExpanded() {
   QCOMPARE(s.Tool, static_cast<int>(mkBrush));
   QCOMPARE(c->cursor().shape(), ScreenCursor(cnCross).shape());
   QImage down;
-  FMain->getTButtonDownImage(mkBrush - 1, down);
+  FFix.Main()->getTButtonDownImage(mkBrush - 1, down);
   QCOMPARE(f->findChild<QToolButton*>("T11")->icon().pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32),
            down.convertToFormat(QImage::Format_ARGB32));
 }
@@ -587,7 +541,7 @@ void TestMeasurementList::itemsAreDrawnFromTheirTexts() {
   c->AddMeasurement(Shape(42, 1, 1));  // a kind the program never makes
   c->AddMeasurement(Counter(1, 2, 2));
   f->refreshML();
-  Click(f, 3);
+  ClickItem(f, 3);
   QAbstractItemView* ml = List(f);
   const QImage shot = ml->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
   const QRgb back = qRgb(0x37, 0x37, 0x37);
@@ -633,7 +587,7 @@ void TestMeasurementList::itemsAreDrawnFromTheirTexts() {
 }
 
 void TestMeasurementList::measurementsPanelToggles() {
-  FMain->FormShow();
+  FFix.Main()->FormShow();
   TImageForm* f = TImageForm::DocumentWindows().constFirst();
   QVERIFY(QTest::qWaitForWindowActive(f));
   auto* panel = f->findChild<QWidget*>("MLPanel");
@@ -661,7 +615,7 @@ void TestMeasurementList::measurementsPanelToggles() {
 }
 
 void TestMeasurementList::menuStates() {
-  FMain->FormShow();
+  FFix.Main()->FormShow();
   TImageForm* f = TImageForm::DocumentWindows().constFirst();
   TKvoImage* c = f->Image();
   auto* edit = f->findChild<QMenu*>("EditMnu");

@@ -45,8 +45,8 @@ class TestMouse : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { QVERIFY(FFixture.Start()); }
-  void cleanupTestCase() { FFixture.Stop(); }
+  void initTestCase() { FFixture.InitTestCase(); }
+  void cleanupTestCase() { FFixture.CleanupTestCase(); }
   void init() { FFixture.Init(); }
   void cleanup() { FFixture.Cleanup(); }
 
@@ -81,9 +81,6 @@ class TestMouse : public QObject {
   void statusLine();
 
  private:
-  TImageForm* Window(int Zoom, const QImage& Picture = SolidImage(120, 90, kGrey)) {
-    return FFixture.Window(Zoom, Picture);
-  }
   TFixture FFixture;
 };
 
@@ -202,7 +199,7 @@ void TestMouse::machineWithoutWindow() {
 
 void TestMouse::lineByTwoPresses() {
   QFETCH(int, zoom);
-  TImageForm* f = Window(zoom);
+  TImageForm* f = FFixture.Window(zoom);
   QVERIFY(f);
   TKvoImage* c = f->Image();
   c->SetLineWidth(3);
@@ -257,7 +254,7 @@ void TestMouse::shiftSnapping() {
   QFETCH(QPoint, from);
   QFETCH(QPoint, to);
   QFETCH(QPoint, end);
-  TImageForm* f = Window(zoom);
+  TImageForm* f = FFixture.Window(zoom);
   QVERIFY(f);
   Tool(f, mkLine);
   Click(f, from.x(), from.y());
@@ -287,7 +284,7 @@ void TestMouse::anglePoints() {
   QFETCH(bool, shift);
   QFETCH(QPoint, p2);
   QFETCH(QPoint, p3);
-  TImageForm* f = Window(zoom);
+  TImageForm* f = FFixture.Window(zoom);
   QVERIFY(f);
   const Qt::KeyboardModifiers keys = shift ? Qt::ShiftModifier : Qt::NoModifier;
   Tool(f, mkAngle);
@@ -309,7 +306,7 @@ void TestMouse::anglePoints() {
 
 void TestMouse::arcs() {
   QFETCH(int, zoom);
-  TImageForm* f = Window(zoom);
+  TImageForm* f = FFixture.Window(zoom);
   QVERIFY(f);
   TKvoImage* c = f->Image();
   Tool(f, mkArc);
@@ -340,7 +337,7 @@ void TestMouse::arcs() {
 
 void TestMouse::polygonByPressesAndDoubleClick() {
   QFETCH(int, zoom);
-  TImageForm* f = Window(zoom);
+  TImageForm* f = FFixture.Window(zoom);
   QVERIFY(f);
   TKvoImage* c = f->Image();
   Tool(f, mkPolygon);
@@ -372,7 +369,7 @@ void TestMouse::polygonByPressesAndDoubleClick() {
 
 void TestMouse::ellipseRefusedAndSquared() {
   QFETCH(int, zoom);
-  TImageForm* f = Window(zoom);
+  TImageForm* f = FFixture.Window(zoom);
   QVERIFY(f);
   TKvoImage* c = f->Image();
   ScriptedPrompts prompts;
@@ -430,7 +427,7 @@ void TestMouse::freeFormAsked_data() {
 void TestMouse::freeFormAsked() {
   QFETCH(int, zoom);
   QFETCH(bool, yes);
-  TImageForm* f = Window(zoom);
+  TImageForm* f = FFixture.Window(zoom);
   QVERIFY(f);
   TKvoImage* c = f->Image();
   ScriptedPrompts prompts;
@@ -460,7 +457,7 @@ void TestMouse::freeFormAsked() {
 
 void TestMouse::wandFailsWithoutSnapshot() {
   QFETCH(int, zoom);
-  TImageForm* f = Window(zoom, WandPicture(120, 90));
+  TImageForm* f = FFixture.Window(zoom, WandPicture(120, 90));
   QVERIFY(f);
   TKvoImage* c = f->Image();
   ScriptedPrompts prompts;
@@ -499,7 +496,7 @@ void TestMouse::wandFailsWithoutSnapshot() {
 
 void TestMouse::counterTakesLineWidth() {
   QFETCH(int, zoom);
-  TImageForm* f = Window(zoom);
+  TImageForm* f = FFixture.Window(zoom);
   QVERIFY(f);
   TKvoImage* c = f->Image();
   c->SetCounterSeries(3);
@@ -524,7 +521,7 @@ void TestMouse::counterTakesLineWidth() {
 void TestMouse::counterAndWandAtLastHalfPixel() {
   // At zoom 200 the last screen pixel of a 120 x 90 picture rounds to image
   // pixel 120 (or row 90): the point is taken into the picture.
-  TImageForm* f = Window(200);
+  TImageForm* f = FFixture.Window(200);
   QVERIFY(f);
   TKvoImage* c = f->Image();
   ScriptedPrompts prompts;
@@ -565,7 +562,7 @@ void TestMouse::toolChangeDropsMeasurement() {
   QFETCH(int, tool);
   QFETCH(int, presses);
   QFETCH(int, next);
-  TImageForm* f = Window(100);
+  TImageForm* f = FFixture.Window(100);
   QVERIFY(f);
   ScriptedPrompts prompts;
   prompts.Install();
@@ -604,7 +601,7 @@ void TestMouse::statusLine() {
   QFETCH(QString, factor);
   QFETCH(QString, at);
   QFETCH(QString, atSelect);
-  TImageForm* f = Window(zoom);
+  TImageForm* f = FFixture.Window(zoom);
   QVERIFY(f);
   f->Image()->SetConversion(static_cast<long double>(factor.toDouble()));
   Tool(f, mkLine);

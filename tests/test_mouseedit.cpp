@@ -29,8 +29,8 @@ class TestMouseEdit : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { QVERIFY(FFixture.Start()); }
-  void cleanupTestCase() { FFixture.Stop(); }
+  void initTestCase() { FFixture.InitTestCase(); }
+  void cleanupTestCase() { FFixture.CleanupTestCase(); }
   void init() { FFixture.Init(); }
   void cleanup() { FFixture.Cleanup(); }
 
@@ -57,15 +57,12 @@ class TestMouseEdit : public QObject {
   void screenMatchesFullPaintWhileDrawing();
 
  private:
-  TImageForm* Window(int Zoom, const QImage& Picture = SolidImage(120, 90, kGrey)) {
-    return FFixture.Window(Zoom, Picture);
-  }
   TFixture FFixture;
 };
 
 void TestMouseEdit::nodeDragUndoneInOneStep() {
   QFETCH(int, zoom);
-  TImageForm* f = Window(zoom);
+  TImageForm* f = FFixture.Window(zoom);
   QVERIFY(f);
   TKvoImage* c = f->Image();
   Tool(f, mkLine);
@@ -104,7 +101,7 @@ void TestMouseEdit::nodeDragUndoneInOneStep() {
 
 void TestMouseEdit::shiftInsertAndCtrlDelete() {
   QFETCH(int, zoom);
-  TImageForm* f = Window(zoom);
+  TImageForm* f = FFixture.Window(zoom);
   QVERIFY(f);
   TKvoImage* c = f->Image();
   c->AddMeasurement(Polygon({{10, 10}, {60, 10}, {60, 60}, {10, 60}}, true));
@@ -136,7 +133,7 @@ void TestMouseEdit::shiftInsertAndCtrlDelete() {
 
 void TestMouseEdit::brushPaintsAndErases() {
   QFETCH(int, zoom);
-  TImageForm* f = Window(zoom);
+  TImageForm* f = FFixture.Window(zoom);
   QVERIFY(f);
   TKvoImage* c = f->Image();
   const auto area = [c](int Index) {
@@ -207,7 +204,7 @@ void TestMouseEdit::brushPaintsAndErases() {
 
 void TestMouseEdit::rightClickOnNodeOnlyOpensPopup() {
   QFETCH(int, zoom);
-  TImageForm* f = Window(zoom);
+  TImageForm* f = FFixture.Window(zoom);
   QVERIFY(f);
   TKvoImage* c = f->Image();
   c->AddMeasurement(LineRecord(10, 10, 80, 10));
@@ -240,7 +237,7 @@ void TestMouseEdit::rightClickOnNodeOnlyOpensPopup() {
 
 void TestMouseEdit::otherButtonWhileHeld() {
   QFETCH(int, zoom);
-  TImageForm* f = Window(zoom);
+  TImageForm* f = FFixture.Window(zoom);
   QVERIFY(f);
   TKvoImage* c = f->Image();
   auto* popup = f->findChild<QMenu*>("POPM");
@@ -295,7 +292,7 @@ void TestMouseEdit::otherButtonWhileHeld() {
 
 void TestMouseEdit::lostReleaseFinishesDragAndStroke() {
   QFETCH(int, zoom);
-  TImageForm* f = Window(zoom);
+  TImageForm* f = FFixture.Window(zoom);
   QVERIFY(f);
   TKvoImage* c = f->Image();
   c->AddMeasurement(Polygon({{10, 10}, {60, 10}, {60, 60}, {10, 60}}, true));
@@ -359,7 +356,7 @@ void TestMouseEdit::refusedDeletionStartsNothing() {
   QFETCH(int, zoom);
   QFETCH(bool, dragged);
   QFETCH(QString, data);
-  TImageForm* f = Window(zoom);
+  TImageForm* f = FFixture.Window(zoom);
   QVERIFY(f);
   TKvoImage* c = f->Image();
   ScriptedPrompts prompts;
@@ -394,7 +391,7 @@ void TestMouseEdit::refusedDeletionStartsNothing() {
 }
 
 void TestMouseEdit::brushPressWithoutMove() {
-  TImageForm* f = Window(100);
+  TImageForm* f = FFixture.Window(100);
   QVERIFY(f);
   TKvoImage* c = f->Image();
   Tool(f, mkBrush);
@@ -408,7 +405,7 @@ void TestMouseEdit::brushPressWithoutMove() {
 }
 
 void TestMouseEdit::selectionPressOnEmptyImage() {
-  TImageForm* f = Window(100);
+  TImageForm* f = FFixture.Window(100);
   QVERIFY(f);
   TKvoImage* c = f->Image();
   c->AddMeasurement(LineRecord(10, 10, 80, 10));
@@ -435,7 +432,7 @@ void TestMouseEdit::heldMovesRepaintWhatShows_data() {
 void TestMouseEdit::heldMovesRepaintWhatShows() {
   QFETCH(int, tool);
   QFETCH(bool, repaints);
-  TImageForm* f = Window(100);
+  TImageForm* f = FFixture.Window(100);
   QVERIFY(f);
   TKvoImage* c = f->Image();
   ScriptedPrompts prompts;
@@ -455,7 +452,7 @@ void TestMouseEdit::heldMovesRepaintWhatShows() {
 }
 
 void TestMouseEdit::pressesWithoutPicture() {
-  TImageForm* f = Window(100, QImage());
+  TImageForm* f = FFixture.Window(100, QImage());
   QVERIFY(f);
   TKvoImage* c = f->Image();
   ScriptedPrompts prompts;
@@ -481,7 +478,7 @@ void TestMouseEdit::pressesWithoutPicture() {
 
 void TestMouseEdit::screenMatchesFullPaintWhileDrawing() {
   QFETCH(int, zoom);
-  TImageForm* f = Window(zoom, WandPicture(120, 90));
+  TImageForm* f = FFixture.Window(zoom, WandPicture(120, 90));
   QVERIFY(f);
   TKvoImage* c = f->Image();
   c->SetShowLabels(true);

@@ -19,16 +19,7 @@ constexpr TColor kGreenColor = 0x00C800;
 constexpr TColor kBlueColor = 0xFF0000;
 
 Tmeasurement Line(int x1, int y1, int x2, int y2, TColor color = kRedColor, int width = 1) {
-  Tmeasurement m;
-  m.kind = mkLine;
-  m.x1 = x1;
-  m.y1 = y1;
-  m.x2 = x2;
-  m.y2 = y2;
-  m.color = color;
-  m.linewidth = width;
-  m.measure = GetLineMeasure(m);
-  return m;
+  return LineRecord(x1, y1, x2, y2, width, color);
 }
 
 // A control showing a solid picture at the given zoom, sized the way the

@@ -24,28 +24,10 @@ QImage Gradient(int W, int H, int Shift = 0) {
   return img;
 }
 
-Tmeasurement Line(int X1, int Y1, int X2, int Y2, TColor Color = kRed) {
-  Tmeasurement m;
-  m.kind = mkLine;
-  m.x1 = X1;
-  m.y1 = Y1;
-  m.x2 = X2;
-  m.y2 = Y2;
-  m.color = Color;
-  m.linewidth = 2;
-  m.measure = GetLineMeasure(m);
-  return m;
-}
+// The scene's lines are 2 pixels wide, its shapes blue.
+Tmeasurement Line(int X1, int Y1, int X2, int Y2, TColor Color = kRed) { return LineRecord(X1, Y1, X2, Y2, 2, Color); }
 
-Tmeasurement Shape(int Kind, const dparray& Points, bool Closed) {
-  Tmeasurement m;
-  m.kind = Kind;
-  m.color = kBlue;
-  m.linewidth = 1;
-  m.data = SetDataFromPoints(Points);
-  GetPolMeasure(m, Closed);
-  return m;
-}
+Tmeasurement Shape(int Kind, const dparray& Points, bool Closed) { return ShapeRecord(Kind, Points, Closed, kBlue); }
 
 // Indexes of the scene's measurements.
 enum { kLineA, kLineB, kLineC, kEllipse, kPolygon, kFreeForm, kAngle, kArc, kCounter1, kCounter2, kWand, kBrush };

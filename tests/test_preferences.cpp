@@ -3,12 +3,8 @@
 // what the window's swatches, bars and control show afterwards.
 #include "brushfile.h"
 #include "dialogframe.h"
-#include "imageform.h"
-#include "kvoimage.h"
-#include "mainform.h"
+#include "formfixture.h"
 #include "messages.h"
-#include "settings.h"
-#include "testsupport.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -21,7 +17,6 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStackedWidget>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -89,43 +84,25 @@ class TestPreferences : public QObject {
   // Opens the preferences from F; Act fills the dialog, then Set is pressed
   // (or the dialog is left as Act left it when Press is false).
   void Preferences(TImageForm* F, const std::function<void(QDialog&)>& Act, bool Press = true);
-  QString SettingsFile() const { return FDir.filePath(QStringLiteral("kalvoroim.cfg")); }
 
-  QTemporaryDir FDir;
-  TMainForm* FMain = nullptr;
+  TFormFixture FFix;
 };
 
-void TestPreferences::initTestCase() { QVERIFY(FDir.isValid()); }
+void TestPreferences::initTestCase() { FFix.InitTestCase(); }
 
 void TestPreferences::init() {
-  SetProgramArguments({QStringLiteral("kalvoroim"), SettingsFile()});
-  QFile::remove(SettingsFile());
-  ImagePrefs = TImagePrefs{};
-  FMain = new TMainForm();
-  ImagePrefs = TImagePrefs{};
-  ImagePrefs.Width = 700;
-  ImagePrefs.Height = 500;
-  ShowRightPane = false;
-  TImageForm::SetTerminateHandler([] {});
+  FFix.Init(700, 500);
   SetDialogHandler([](QDialog&) { return int(QDialog::Rejected); });
 }
 
 void TestPreferences::cleanup() {
-  delete FMain;
-  FMain = nullptr;
-  TImageForm::SetTerminateHandler({});
-  SetDialogHandler({});
-  ImagePrefs = TImagePrefs{};
+  FFix.Cleanup();
   ShowRightPane = false;
 }
 
 TImageForm* TestPreferences::Window() {
-  FMain->FormShow();
-  TImageForm* f = TImageForm::DocumentWindows().constFirst();
-  f->Image()->SetPicture(SolidImage(200, 150, 0xFF808080));
-  f->Image()->SetLoaded(true);
-  if (!QTest::qWaitForWindowExposed(f)) return nullptr;
-  return f;
+  TImageForm* f = FFix.ShowWindow(SolidImage(200, 150, 0xFF808080));
+  return TFormFixture::Exposed(f, false);
 }
 
 void TestPreferences::Preferences(TImageForm* F, const std::function<void(QDialog&)>& Act, bool Press) {
@@ -232,7 +209,7 @@ void TestPreferences::everyControlBothWays() {
   QCOMPARE(p.ConvFactor, before.ConvFactor);
   QCOMPARE(p.AutoSave, before.AutoSave);
 
-  const QString file = ReadFile(SettingsFile());
+  const QString file = ReadFile(FFix.SettingsFile());
   for (const char* line : {"Color1=clLime\n", "Color3=clBlue\n", "LineWidth=7\n", "Decimals=9\n", "Transparency=0\n",
                            "ShowLabels=0\n", "ShowValues=1\n", "FontSize=12\n", "DrawFFNodes=1\n",
                            "showRightPane=0\n", "Numb=0\n", "Opacity=250\n"})
@@ -264,12 +241,12 @@ void TestPreferences::outOfRangeShownClamped() {
   Preferences(f, [&](QDialog& d) { seen = Child<QSpinBox>(&d, control.toLatin1().constData())->value(); });
   QCOMPARE(seen, shown);
   QCOMPARE(ImagePrefs.*IntField(field), shown);
-  QVERIFY(ReadFile(SettingsFile()).contains(field + u'=' + QString::number(shown) + u'\n'));
+  QVERIFY(ReadFile(FFix.SettingsFile()).contains(field + u'=' + QString::number(shown) + u'\n'));
 }
 
 void TestPreferences::settingsFileDecimalsForty() {
   {
-    QFile f(SettingsFile());
+    QFile f(FFix.SettingsFile());
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("[Main]\nDecimals=40\n");
   }
@@ -280,7 +257,7 @@ void TestPreferences::settingsFileDecimalsForty() {
   Preferences(f, [&](QDialog& d) { seen = Child<QSpinBox>(&d, "deci")->value(); });
   QCOMPARE(seen, 12);
   QCOMPARE(ImagePrefs.Decimals, 12);
-  QVERIFY(ReadFile(SettingsFile()).contains(QLatin1String("Decimals=12\n")));
+  QVERIFY(ReadFile(FFix.SettingsFile()).contains(QLatin1String("Decimals=12\n")));
 }
 
 void TestPreferences::hiddenAutosavePassesThrough_data() {
@@ -303,7 +280,7 @@ void TestPreferences::hiddenAutosavePassesThrough() {
   QVERIFY(hidden);
   QCOMPARE(checked, autosave);
   QCOMPARE(ImagePrefs.AutoSave, autosave);
-  QVERIFY(!ReadFile(SettingsFile()).contains(QLatin1String("AutoSave")));
+  QVERIFY(!ReadFile(FFix.SettingsFile()).contains(QLatin1String("AutoSave")));
 }
 
 void TestPreferences::numberingWithoutChoiceKeepsOld_data() {
@@ -363,13 +340,13 @@ void TestPreferences::closingWithoutSetChangesNothing() {
   QCOMPARE(shownAfterChoice, clLime);
   QVERIFY(SamePrefs(ImagePrefs, before));
   QCOMPARE(ShowRightPane, false);
-  QVERIFY(!QFile::exists(SettingsFile()));
+  QVERIFY(!QFile::exists(FFix.SettingsFile()));
   QCOMPARE(f->Image()->LineWidth(), before.LineWidth);
 }
 
 void TestPreferences::failedWriteIsShownAndStillApplies() {
   // The settings file's folder can't be made: a file stands in its place.
-  const QString blocker = FDir.filePath(QStringLiteral("blocker"));
+  const QString blocker = FFix.FilePath(QStringLiteral("blocker"));
   {
     QFile b(blocker);
     QVERIFY(b.open(QIODevice::WriteOnly));

@@ -1,17 +1,13 @@
 // Printing and the print preview: where the picture goes on the page (read
 // back from printed PDF pages), the preview's page box, and the failures the
 // user is told about.
-#include "imageform.h"
-#include "kvoimage.h"
-#include "mainform.h"
+#include "formfixture.h"
 #include "messages.h"
 #include "pagesetup.h"
 #include "printdialog.h"
 #include "printer.h"
 #include "printpicture.h"
 #include "printpreview.h"
-#include "settings.h"
-#include "testsupport.h"
 
 #include <QAction>
 #include <QLabel>
@@ -23,7 +19,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <optional>
 
@@ -132,31 +127,23 @@ class TestPrinting : public QObject {
   // A shown window with a picture of W x H in the picture's colour at zoom 100.
   TImageForm* Window(int W, int H);
 
-  std::unique_ptr<QTemporaryDir> FDir;
   std::unique_ptr<PrivateTempPath> FTemp;  // where printing keeps its work files
-  TMainForm* FMain = nullptr;
+  TFormFixture FFix;
 };
 
 void TestPrinting::initTestCase() {
-  FDir = std::make_unique<QTemporaryDir>();
-  QVERIFY(FDir->isValid());
+  FFix.InitTestCase();
   FTemp = std::make_unique<PrivateTempPath>();
   QVERIFY(FTemp->IsValid());
-  SetProgramArguments({QStringLiteral("kalvoroim"), FDir->filePath(QStringLiteral("kalvoroim.cfg"))});
 }
 
 void TestPrinting::cleanupTestCase() {
   FTemp.reset();
-  FDir.reset();
+  FFix.CleanupTestCase();
 }
 
 void TestPrinting::init() {
-  ImagePrefs = TImagePrefs{};
-  ImagePrefs.Width = 700;
-  ImagePrefs.Height = 500;
-  ShowRightPane = false;
-  FMain = new TMainForm();
-  TImageForm::SetTerminateHandler([] {});
+  FFix.Init(700, 500);
   // Whatever a test leaves unanswered is cancelled, never shown for real.
   SetDialogHandler([](QDialog&) { return int(QDialog::Rejected); });
   SetPrintDialogHandler([](QPrinter&) { return false; });
@@ -164,23 +151,16 @@ void TestPrinting::init() {
 }
 
 void TestPrinting::cleanup() {
-  delete FMain;
-  FMain = nullptr;
-  TImageForm::SetTerminateHandler({});
-  SetDialogHandler({});
+  FFix.Cleanup();
   SetPrintDialogHandler({});
-  ImagePrefs = TImagePrefs{};
   // No print, done or failed, leaves a work file behind.
   QCOMPARE(QDir(FTemp->Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 TImageForm* TestPrinting::Window(int W, int H) {
-  FMain->FormShow();
-  TImageForm* f = TImageForm::DocumentWindows().constFirst();
-  f->Image()->SetPicture(SolidImage(W, H, kInk));
-  f->Image()->SetLoaded(true);
+  TImageForm* f = FFix.ShowWindow(SolidImage(W, H, kInk));
   f->SetZoom(100);
-  if (!QTest::qWaitForWindowExposed(f)) return nullptr;
+  if (!TFormFixture::Exposed(f, false)) return nullptr;
   QImage screen;
   f->Image()->GetScreen(screen);
   if (screen.size() != QSize(W, H)) return nullptr;
@@ -298,7 +278,7 @@ void TestPrinting::printedPlacement() {
   f->SetCaption(QStringLiteral("shot.png"));
   ScriptedPrompts prompts;
   prompts.Install();
-  const QString pdf = FDir->filePath(QStringLiteral("page.pdf"));
+  const QString pdf = FFix.FilePath(QStringLiteral("page.pdf"));
   QFile::remove(pdf);
 
   if (fromPreview) {
@@ -329,7 +309,7 @@ void TestPrinting::printedPlacement() {
   QCOMPARE(Printer().resolution(), kDpi);
   QCOMPARE(Printer().docName(), QStringLiteral("shot.png"));
 
-  const QImage page = RenderPdf(pdf, FDir->filePath(QStringLiteral("page")));
+  const QImage page = RenderPdf(pdf, FFix.FilePath(QStringLiteral("page")));
   QVERIFY2(!page.isNull(), "the printed PDF could not be rendered");
   QCOMPARE(page.size(), QSize(1000, 1400));
   const QRect ink = InkBox(page);
@@ -346,7 +326,7 @@ void TestPrinting::copiesArePrinted() {
   // PDF output can't make copies itself: each copy is a page of its own.
   TImageForm* f = Window(300, 200);
   QVERIFY(f);
-  const QString pdf = FDir->filePath(QStringLiteral("copies.pdf"));
+  const QString pdf = FFix.FilePath(QStringLiteral("copies.pdf"));
   SetPrintDialogHandler([&](QPrinter& p) {
     p.setOutputFileName(pdf);
     p.setCopyCount(3);
@@ -449,7 +429,7 @@ void TestPrinting::setupFromPreviewReshapesThePage() {
 // ---- failures ---------------------------------------------------------------------------------
 
 void TestPrinting::emptyPictureIsRefused() {
-  FMain->FormShow();
+  FFix.Main()->FormShow();
   TImageForm* f = TImageForm::DocumentWindows().constFirst();
   ScriptedPrompts prompts;
   prompts.Install();
@@ -516,7 +496,7 @@ void TestPrinting::failedFileIsReportedAndOldKept() {
   QFETCH(bool, folder);
   QFETCH(bool, limited);
   QFETCH(bool, fromPreview);
-  const QString target = QDir::isAbsolutePath(name) ? name : FDir->filePath(name);
+  const QString target = QDir::isAbsolutePath(name) ? name : FFix.FilePath(name);
   const bool device = target.startsWith(QLatin1String("/dev/"));
   if (device && !QFileInfo::exists(target)) QSKIP("no such device here");
   TImageForm* f = Window(300, 200);
@@ -571,7 +551,7 @@ void TestPrinting::failedFileIsReportedAndOldKept() {
   } else if (!folder && !device) {
     QVERIFY(!QFileInfo::exists(target));
   }
-  QVERIFY(QDir(FDir->path()).entryList({QStringLiteral("*.saving-*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
+  QVERIFY(QDir(FFix.Folder()).entryList({QStringLiteral("*.saving-*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
 }
 
 void TestPrinting::cancelPrintsNothing_data() {
@@ -588,8 +568,8 @@ void TestPrinting::cancelPrintsNothing() {
   QVERIFY(f);
   ScriptedPrompts prompts;
   prompts.Install();
-  const QString set = FDir->filePath(QStringLiteral("set.pdf"));
-  const QString chosen = FDir->filePath(QStringLiteral("chosen.pdf"));
+  const QString set = FFix.FilePath(QStringLiteral("set.pdf"));
+  const QString chosen = FFix.FilePath(QStringLiteral("chosen.pdf"));
   QFile::remove(set);
   QFile::remove(chosen);
   PrintToPdf(set, QSize(1000, 1400));
@@ -633,7 +613,7 @@ void TestPrinting::dialogFileServesOnePrint() {
   QVERIFY(f);
   ScriptedPrompts prompts;
   prompts.Install();
-  const QString pdf = FDir->filePath(QStringLiteral("chosen.pdf"));
+  const QString pdf = FFix.FilePath(QStringLiteral("chosen.pdf"));
   SetPrintDialogHandler([&](QPrinter& p) {
     p.setOutputFileName(pdf);
     return true;
@@ -658,7 +638,7 @@ void TestPrinting::dialogFileServesOnePrint() {
 }
 
 void TestPrinting::commandsFollowThePicture() {
-  FMain->FormShow();
+  FFix.Main()->FormShow();
   TImageForm* f = TImageForm::DocumentWindows().constFirst();
   const auto enabled = [f](const char* Name) {
     f->RefreshMenuStates();

@@ -3,19 +3,14 @@
 // Convert, and the bars filled from the list.
 #include "barvalues.h"
 #include "brushfile.h"
-#include "imageform.h"
-#include "kvoimage.h"
-#include "mainform.h"
+#include "formfixture.h"
 #include "messages.h"
-#include "settings.h"
-#include "testsupport.h"
 
 #include <QAbstractItemView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -66,9 +61,6 @@ class TestToolBars : public QObject {
   static T* Child(TImageForm* F, const char* Name) {
     return F->findChild<T*>(QLatin1String(Name));
   }
-  static void Tool(TImageForm* F, int Code) {
-    QTest::mouseClick(Child<QToolButton>(F, QStringLiteral("T%1").arg(Code).toLatin1().constData()), Qt::LeftButton);
-  }
   static void Click(TImageForm* F, QPoint P) { QTest::mouseClick(F->Image(), Qt::LeftButton, {}, P); }
   static void Stroke(TImageForm* F, QPoint From, QPoint To) {
     QTest::mousePress(F->Image(), Qt::LeftButton, {}, From);
@@ -77,60 +69,29 @@ class TestToolBars : public QObject {
     QCoreApplication::sendEvent(F->Image(), &move);
     QTest::mouseRelease(F->Image(), Qt::LeftButton, {}, To);
   }
-  static Tmeasurement M(TImageForm* F, int Index) {
-    Tmeasurement m;
-    F->Image()->GetMeasurement(m, Index);
-    return m;
-  }
-  static void ClickItem(TImageForm* F, int Row) {
-    auto* ml = Child<QAbstractItemView>(F, "ML");
-    QTest::mouseClick(ml->viewport(), Qt::LeftButton, {}, ml->visualRect(ml->model()->index(Row, 0)).center());
-  }
   // Autosave on, into a measurements file of our own.
   QString AutoSaveInto(TImageForm* F, const QString& Name) {
     ImagePrefs.AutoSave = true;
-    const QString picture = FDir->filePath(Name);
+    const QString picture = FFix.FilePath(Name);
     F->Image()->SetFileName(picture);
     return picture + ".kmr";
   }
 
-  std::unique_ptr<QTemporaryDir> FDir;
-  TMainForm* FMain = nullptr;
+  TFormFixture FFix;
 };
 
-void TestToolBars::initTestCase() {
-  FDir = std::make_unique<QTemporaryDir>();
-  QVERIFY(FDir->isValid());
-  SetProgramArguments({QStringLiteral("kalvoroim"), FDir->filePath(QStringLiteral("kalvoroim.cfg"))});
-}
+void TestToolBars::initTestCase() { FFix.InitTestCase(); }
 
-void TestToolBars::cleanupTestCase() { FDir.reset(); }
+void TestToolBars::cleanupTestCase() { FFix.CleanupTestCase(); }
 
-void TestToolBars::init() {
-  ImagePrefs = TImagePrefs{};
-  FMain = new TMainForm();
-  ImagePrefs.Width = 800;
-  ImagePrefs.Height = 600;
-  ShowRightPane = false;
-  TImageForm::SetTerminateHandler([] {});
-}
+void TestToolBars::init() { FFix.Init(800, 600); }
 
-void TestToolBars::cleanup() {
-  delete FMain;
-  FMain = nullptr;
-  TImageForm::SetTerminateHandler({});
-  ImagePrefs = TImagePrefs{};
-}
+void TestToolBars::cleanup() { FFix.Cleanup(); }
 
 TImageForm* TestToolBars::Window(int Zoom) {
-  FMain->FormShow();
-  TImageForm* f = TImageForm::DocumentWindows().constFirst();
-  f->Image()->SetPicture(BlockPicture());
-  f->Image()->SetLoaded(true);
+  TImageForm* f = FFix.ShowWindow(BlockPicture());
   f->SetZoom(Zoom);
-  f->VMmnuClick();
-  if (!QTest::qWaitForWindowExposed(f)) return nullptr;
-  return f;
+  return TFormFixture::Exposed(f);
 }
 
 void TestToolBars::typedValues_data() {

@@ -1,14 +1,10 @@
 // Zoom, the magnifier, the colour-balance bar, the conversion label and the
 // status line: the arithmetic as tables, then a real window.
 #include "brushfile.h"
-#include "imageform.h"
-#include "kvoimage.h"
+#include "formfixture.h"
 #include "magnifier.h"
-#include "mainform.h"
 #include "messages.h"
 #include "paneltexts.h"
-#include "settings.h"
-#include "testsupport.h"
 #include "zoomcalc.h"
 
 #include <QAction>
@@ -21,14 +17,11 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 #include <cmath>
 
 namespace {
-
-QAction* Act(QWidget* Form, const char* Name) { return Form->findChild<QAction*>(QLatin1String(Name)); }
 
 // Chooses a menu item as the user does: its menu opens first.
 void Choose(QWidget* Form, const char* Name) {
@@ -86,41 +79,28 @@ class TestZoom : public QObject {
   QLineEdit* ZoomBox(TImageForm* F) { return F->findChild<QLineEdit*>("zoombox"); }
   void CheckPlacement(TImageForm* F, int Zoom);
 
-  std::unique_ptr<QTemporaryDir> FDir;
-  TMainForm* FMain = nullptr;
+  TFormFixture FFix;
 };
 
-void TestZoom::initTestCase() {
-  FDir = std::make_unique<QTemporaryDir>();
-  QVERIFY(FDir->isValid());
-  SetProgramArguments({QStringLiteral("kalvoroim"), FDir->filePath(QStringLiteral("kalvoroim.cfg"))});
-}
+void TestZoom::initTestCase() { FFix.InitTestCase(); }
 
-void TestZoom::cleanupTestCase() { FDir.reset(); }
+void TestZoom::cleanupTestCase() { FFix.CleanupTestCase(); }
 
 void TestZoom::init() {
-  ImagePrefs = TImagePrefs{};
-  FMain = new TMainForm();
-  ImagePrefs.Width = 700;
-  ImagePrefs.Height = 500;
-  ShowRightPane = false;
+  FFix.Init(700, 500);
   DetailZoom = kDetailZoomMax;
   DPX = DPY = 0;
-  TImageForm::SetTerminateHandler([] {});
 }
 
 void TestZoom::cleanup() {
-  delete FMain;
-  FMain = nullptr;
-  TImageForm::SetTerminateHandler({});
-  ImagePrefs = TImagePrefs{};
+  FFix.Cleanup();
   DetailZoom = kDetailZoomMax;
 }
 
 TImageForm* TestZoom::Loaded(int W, int H) {
-  const QString file = FDir->filePath(QStringLiteral("pic%1x%2.png").arg(W).arg(H));
+  const QString file = FFix.FilePath(QStringLiteral("pic%1x%2.png").arg(W).arg(H));
   if (!QFile::exists(file) && !Gradient(W, H).save(file)) return nullptr;
-  FMain->FormShow();
+  FFix.Main()->FormShow();
   TImageForm* f = TImageForm::DocumentWindows().constFirst()->newImageForm(false, file);
   if (!QTest::qWaitForWindowExposed(f) || !f->Image()->HasGraphic()) return nullptr;
   return f;
@@ -397,7 +377,7 @@ void TestZoom::zoomCommandsAndBox() {
 }
 
 void TestZoom::fitWithoutPictureDoesNothing() {
-  FMain->FormShow();
+  FFix.Main()->FormShow();
   TImageForm* f = TImageForm::DocumentWindows().constFirst();
   QVERIFY(QTest::qWaitForWindowExposed(f));
   const QSize before = f->Image()->size();
@@ -534,7 +514,7 @@ void TestZoom::colourBalance() {
 }
 
 void TestZoom::conversionLabel() {
-  FMain->FormShow();
+  FFix.Main()->FormShow();
   TImageForm* f = TImageForm::DocumentWindows().constFirst();
   auto* conv = f->findChild<QLabel*>("convpanel");
   QCOMPARE(conv->text(), QStringLiteral("CV: 1  DCV: 1"));
@@ -550,7 +530,7 @@ void TestZoom::conversionLabel() {
 }
 
 void TestZoom::statusLineNeverWidensWindow() {
-  FMain->FormShow();
+  FFix.Main()->FormShow();
   TImageForm* f = TImageForm::DocumentWindows().constFirst();
   QVERIFY(QTest::qWaitForWindowExposed(f));
   f->resize(400, 300);

@@ -1,16 +1,20 @@
 // Helpers shared by the test programs.
 #pragma once
 
+#include "geometry.h"
 #include "imautil.h"
+#include "polygon.h"
 #include "prompts.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QtTest>
 #include <csignal>
 #include <sys/resource.h>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 // Answers every message box with the given buttons in turn (the last one
@@ -98,8 +102,58 @@ struct PrivateTempPath {
   QByteArray Old;
 };
 
+// Every field of two records, for "left as it was".
+inline bool SameRecord(const Tmeasurement& A, const Tmeasurement& B) {
+  return A.x1 == B.x1 && A.y1 == B.y1 && A.x2 == B.x2 && A.y2 == B.y2 && A.x3 == B.x3 && A.y3 == B.y3 &&
+         A.color == B.color && A.linewidth == B.linewidth && A.kind == B.kind && A.show == B.show &&
+         A.measure == B.measure && A.measure2 == B.measure2 && A.radius == B.radius && A.angle == B.angle &&
+         A.center == B.center && A.data == B.data && A.options == B.options && A.rotation == B.rotation;
+}
+
+// A private folder for a test program's files. It is made in initTestCase
+// rather than with the test object: options such as -functions end the
+// program before that is destroyed, which would leave the folder behind.
+class TTestFolder {
+ public:
+  void InitTestCase() {
+    FDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(FDir->isValid());
+  }
+  void CleanupTestCase() { FDir.reset(); }
+  QString FilePath(const QString& Name) const { return FDir->filePath(Name); }
+  QString Folder() const { return FDir->path(); }
+
+ private:
+  std::unique_ptr<QTemporaryDir> FDir;
+};
+
 inline QImage SolidImage(int w, int h, QRgb c = 0xFFFFFFFF) {
   QImage img(w, h, QImage::Format_ARGB32);
   img.fill(c);
   return img;
+}
+
+// A line record with its length as the program measures it.
+inline Tmeasurement LineRecord(int X1, int Y1, int X2, int Y2, int LineWidth = 1, TColor Color = 0) {
+  Tmeasurement m;
+  m.kind = mkLine;
+  m.x1 = X1;
+  m.y1 = Y1;
+  m.x2 = X2;
+  m.y2 = Y2;
+  m.color = Color;
+  m.linewidth = LineWidth;
+  m.measure = GetLineMeasure(m);
+  return m;
+}
+
+// A record of Kind through Points (polygon, free form, ...) with its measures.
+inline Tmeasurement ShapeRecord(int Kind, const dparray& Points, bool Closed, TColor Color = 0) {
+  Tmeasurement m;
+  m.kind = Kind;
+  m.color = Color;
+  m.linewidth = 1;
+  m.data = SetDataFromPoints(Points);
+  GetPolMeasure(m, Closed);
+  return m;
 }
