@@ -1,77 +1,13 @@
 #include "geometry.h"
 #include "kvoimage.h"
 #include "labels.h"
-#include "testsupport.h"
+#include "paintview.h"
 
 #include <QtTest>
 #include <climits>
 #include <cmath>
 #include <limits>
 #include <random>
-
-namespace {
-
-constexpr QRgb kGrey = 0xFF808080;
-constexpr QRgb kGreen = 0xFF00C800;
-constexpr QRgb kRed = 0xFFFF0000;
-constexpr TColor kRedColor = 0x0000FF;  // $BBGGRR
-constexpr TColor kGreenColor = 0x00C800;
-constexpr TColor kBlueColor = 0xFF0000;
-
-Tmeasurement Line(int x1, int y1, int x2, int y2, TColor color = kRedColor, int width = 1) {
-  return LineRecord(x1, y1, x2, y2, width, color);
-}
-
-// A control showing a solid picture at the given zoom, sized the way the
-// document window sizes it. Labels and values are off unless a test turns
-// them on.
-struct View {
-  TKvoImage c;
-  explicit View(int w, int h, QRgb bg = kGrey, int zoom = 100) {
-    c.SetPicture(SolidImage(w, h, bg));
-    c.SetAutoSize(false);  // the document window sizes the control itself
-    c.SetShowLabels(false);
-    c.SetShowValues(false);
-    c.SetLineColor(kRedColor);
-    c.SetLineWidth(1);
-    SetZoom(zoom);
-  }
-  void SetZoom(int zoom) {
-    c.SetZoom(zoom);
-    c.SetStretch(zoom != 100);
-    c.resize(c.Picture().width() * zoom / 100, c.Picture().height() * zoom / 100);
-  }
-  QImage Shot() {
-    QImage img;
-    c.GetScreen(img);
-    return img;
-  }
-};
-
-// Runs of consecutive rows (first, last) that hold a pixel for which Pred
-// holds; the same for columns.
-template <class P>
-QList<QPair<int, int>> Runs(const QImage& img, bool rows, P Pred) {
-  QList<QPair<int, int>> out;
-  const int n = rows ? img.height() : img.width(), m = rows ? img.width() : img.height();
-  int start = -1;
-  for (int i = 0; i <= n; ++i) {
-    bool hit = false;
-    for (int j = 0; i < n && j < m && !hit; ++j) hit = Pred(rows ? img.pixel(j, i) : img.pixel(i, j));
-    if (hit && start < 0) start = i;
-    if (!hit && start >= 0) {
-      out.append({start, i - 1});
-      start = -1;
-    }
-  }
-  return out;
-}
-
-bool NotGreen(QRgb p) { return p != kGreen; }
-// Mostly line colour: an antialiased curve rarely covers a pixel in full.
-bool Reddish(QRgb p) { return qRed(p) > 150 && qGreen(p) < 100 && qBlue(p) < 100; }
-
-}  // namespace
 
 class TestPaint : public QObject {
   Q_OBJECT
@@ -86,15 +22,6 @@ class TestPaint : public QObject {
   void lineAtZoom();
   void handleIsEightByEight_data();
   void handleIsEightByEight();
-  void collidingLabelsShiftAndSelectedGoesLast();
-  void labelPlacementMatchesPlainScan_data();
-  void labelPlacementMatchesPlainScan();
-  void touchingLabelsStay();
-  void transparentLabelsHaveNoBackground();
-  void labelNumbers_data();
-  void labelNumbers();
-  void labelText_data();
-  void labelText();
   void closedPolygonDrawsClosingSide();
   void counterDisc();
   void freeFormSelectionMarks();
@@ -262,213 +189,6 @@ void TestPaint::handleIsEightByEight() {
     QCOMPARE(img.pixel(x, ey - 5), kGrey);
     QCOMPARE(img.pixel(x, ey + 4), kGrey);
   }
-}
-
-void TestPaint::collidingLabelsShiftAndSelectedGoesLast() {
-  // Lines in the picture's colour, so every other pixel belongs to a label.
-  // Vertical, so that the second line, drawn over the first label, leaves
-  // white in every row of it.
-  View v(200, 150, kGreen);
-  v.c.SetShowValues(true);
-  v.c.AddMeasurement(Line(100, 60, 100, 140, kGreenColor));
-  v.c.AddMeasurement(Line(100, 60, 100, 140, kGreenColor));
-  QImage img = v.Shot();
-  auto rows = Runs(img, true, NotGreen);
-  QCOMPARE(rows.size(), 2);
-  const int cy = rows[1].second - rows[1].first + 1;
-  QCOMPARE(rows[0].second - rows[0].first + 1, cy);
-  // The second label moved up by 1.5 text heights (nearest, ties to even).
-  QCOMPARE(rows[1].first - rows[0].first, static_cast<int>(std::nearbyint(1.5 * cy)));
-  const auto cols = Runs(img, false, NotGreen);
-  QCOMPARE(cols.size(), 1);
-  const int left = cols[0].first;
-  QCOMPARE(img.pixel(left, rows[0].first), 0xFFFFFFFFu);
-  QCOMPARE(img.pixel(left, rows[1].first), 0xFFFFFFFFu);
-
-  // Selecting the first draws it last: now its label is the one that moves,
-  // on the selected background, and the other stays white in place.
-  v.c.SetSelection(0);
-  img = v.Shot();
-  // Rows between the end handles (56..63 and 136..143).
-  auto rows2 = Runs(img.copy(0, 65, 200, 70), true, NotGreen);
-  for (auto& r : rows2) r = {r.first + 65, r.second + 65};
-  QCOMPARE(rows2, rows);
-  QCOMPARE(img.pixel(left, rows[0].first), qRgb(219, 188, 188));
-  QCOMPARE(img.pixel(left, rows[1].first), 0xFFFFFFFFu);
-}
-
-void TestPaint::labelPlacementMatchesPlainScan_data() {
-  QTest::addColumn<int>("layout");
-  QTest::addColumn<int>("count");
-  QTest::newRow("spread, a few very wide") << 0 << 3000;
-  QTest::newRow("one pile of equal labels") << 1 << 4000;
-  QTest::newRow("two piles in one cell") << 2 << 4000;
-  QTest::newRow("crowd of mixed sizes") << 3 << 4000;
-  QTest::newRow("near the 32-bit limits") << 4 << 2000;
-  QTest::newRow("empty and touching rectangles") << 5 << 3000;
-  QTest::newRow("rows of counters") << 6 << 4000;
-}
-
-// Label placement looks only at nearby labels and skips repeated ones; it
-// must still move each label against the first placed label it overlaps,
-// exactly as a scan over all earlier labels does. A paint leaves the label
-// list empty, so the calls below start from scratch.
-void TestPaint::labelPlacementMatchesPlainScan() {
-  QFETCH(int, layout);
-  QFETCH(int, count);
-  View v(4, 4);
-  v.Shot();
-  std::mt19937 rng(static_cast<unsigned>(5 + layout));
-  auto pick = [&](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1)); };
-  std::vector<TRect> placed;
-  for (int i = 0; i < count; ++i) {
-    int cx = 0, cy = 0, x0 = 0, y0 = 0;
-    switch (layout) {
-      case 0:
-        cx = i % 97 == 0 ? pick(500, 3000) : pick(0, 80);
-        cy = pick(0, 20);
-        x0 = pick(-400, 400), y0 = pick(-400, 400);
-        break;
-      case 1:
-        cx = 57, cy = 15, x0 = 100, y0 = 200;
-        break;
-      case 2:
-        cx = pick(10, 12), cy = 15, x0 = i % 2 ? 0 : 30, y0 = i % 2 ? 0 : 40;
-        break;
-      case 3:
-        cx = pick(1, 120), cy = pick(1, 40), x0 = pick(0, 150), y0 = pick(0, 100);
-        break;
-      case 4:
-        cx = pick(0, 5000), cy = pick(0, 3000);
-        x0 = pick(0, 1) ? pick(INT_MAX - 6000, INT_MAX) : pick(INT_MIN, INT_MIN + 6000);
-        y0 = pick(0, 1) ? pick(INT_MAX - 6000, INT_MAX) : pick(INT_MIN, INT_MIN + 6000);
-        break;
-      case 5:
-        cx = pick(0, 2) * 8, cy = pick(0, 2) * 8, x0 = pick(0, 20) * 8, y0 = pick(0, 20) * 8;
-        break;
-      default:
-        cx = pick(20, 40), cy = 14, x0 = (i % 60) * 9, y0 = (i / 60) * 5;
-        break;
-    }
-    int x = x0, y = y0;
-    CheckTextos(x, y, QSize(cx, cy));
-    int ey = y0;
-    const TRect r{x0, y0, SaturateToInt32(std::int64_t{x0} + cx), SaturateToInt32(std::int64_t{y0} + cy)};
-    for (const TRect& e : placed) {
-      const int o = Overlapse(e, r);
-      if (o == 0) continue;
-      const std::int64_t d = static_cast<std::int64_t>(std::nearbyint(1.5 * cy));
-      ey = SaturateToInt32(o == 1 ? y0 - d : y0 + d);
-      break;
-    }
-    QCOMPARE(x, x0);
-    QCOMPARE(y, ey);
-    placed.push_back(TRect{x0, ey, r.Right, SaturateToInt32(std::int64_t{ey} + cy)});
-  }
-}
-
-void TestPaint::touchingLabelsStay() {
-  View v(300, 100, kGreen);
-  v.c.SetShowValues(true);
-  v.c.AddMeasurement(Line(40, 50, 60, 50, kGreenColor));
-  QImage img = v.Shot();
-  const auto rows = Runs(img, true, NotGreen);
-  const auto cols = Runs(img, false, NotGreen);
-  QCOMPARE(rows.size(), 1);
-  QCOMPARE(cols.size(), 1);
-  const int cx = cols[0].second - cols[0].first + 1;
-  // The same label once more, exactly one label width to the right: the two
-  // rectangles share an edge and do not overlap.
-  v.c.AddMeasurement(Line(40 + cx, 50, 60 + cx, 50, kGreenColor));
-  img = v.Shot();
-  QCOMPARE(Runs(img, true, NotGreen), rows);
-  const auto cols2 = Runs(img, false, NotGreen);
-  QCOMPARE(cols2.size(), 1);
-  QCOMPARE(cols2[0], qMakePair(cols[0].first, cols[0].second + cx));
-}
-
-void TestPaint::transparentLabelsHaveNoBackground() {
-  View v(200, 100, kGreen);
-  v.c.SetShowLabels(true);
-  v.c.SetShowValues(true);
-  v.c.AddMeasurement(Line(20, 50, 180, 50, kGreenColor));
-  v.c.SetSelection(0);
-  ImagePrefs.Transparency = true;
-  const QImage img = v.Shot();
-  int text = 0;
-  for (int y = 0; y < img.height(); ++y)
-    for (int x = 0; x < img.width(); ++x) {
-      const QRgb p = img.pixel(x, y);
-      // Handles are white and red-free here: the line is green, so only
-      // label backgrounds could be exactly white away from the ends.
-      if (x > 30 && x < 170) QVERIFY2(p != 0xFFFFFFFF && p != qRgb(219, 188, 188), "label background drawn");
-      if (p != kGreen) ++text;
-    }
-  QVERIFY(text > 0);
-}
-
-void TestPaint::labelNumbers_data() {
-  QTest::addColumn<QList<int>>("kinds");  // negative: hidden
-  QTest::addColumn<int>("numbering");
-  QTest::addColumn<QList<int>>("numbers");
-  QTest::newRow("by tool, second line hidden") << QList<int>{1, -1, 1} << 0 << QList<int>{1, 0, 2};
-  QTest::newRow("by tool, kinds apart") << QList<int>{1, 3, 7, 3, 9, 11, 9, 1} << 0
-                                        << QList<int>{1, 1, 1, 2, 1, 1, 2, 2};
-  QTest::newRow("continuous") << QList<int>{1, 10, 1} << 1 << QList<int>{1, 2, 3};
-  QTest::newRow("continuous skips hidden") << QList<int>{1, -6, 8, -10, 2} << 1 << QList<int>{1, 0, 2, 0, 3};
-}
-
-void TestPaint::labelNumbers() {
-  QFETCH(QList<int>, kinds);
-  QFETCH(int, numbering);
-  QFETCH(QList<int>, numbers);
-  std::vector<Tmeasurement> list;
-  for (int k : kinds) {
-    Tmeasurement m;
-    m.kind = std::abs(k);
-    m.show = k > 0;
-    list.push_back(m);
-  }
-  iarray got, counters;
-  GetLabelNumbers(list, static_cast<std::uint8_t>(numbering), got, counters);
-  QCOMPARE(QList<int>(got.begin(), got.end()), numbers);
-}
-
-void TestPaint::labelText_data() {
-  QTest::addColumn<int>("kind");
-  QTest::addColumn<int>("number");
-  QTest::addColumn<bool>("labels");
-  QTest::addColumn<bool>("values");
-  QTest::addColumn<int>("numbering");
-  QTest::addColumn<QString>("expected");
-  QTest::newRow("line by tool") << 1 << 3 << true << true << 0 << "Line 3: 12.5";
-  QTest::newRow("line continuous") << 1 << 3 << true << true << 1 << "3: 12.5";
-  QTest::newRow("line name only") << 1 << 3 << true << false << 0 << "Line 3";
-  QTest::newRow("angle value only") << 2 << 1 << false << true << 0 << "45°";
-  QTest::newRow("free form") << 7 << 2 << true << true << 0 << "Free Form: 2: 12.5";
-  QTest::newRow("ellipse area scaled twice") << 6 << 1 << false << true << 0 << "16";
-  QTest::newRow("arc central angle") << 8 << 4 << true << true << 0 << "Arc 4: 90°";
-  QTest::newRow("wand area") << 9 << 1 << true << true << 0 << "M.Wand 1: 50";
-  QTest::newRow("brush area") << 11 << 2 << true << true << 0 << "Selection 2: 50";
-  QTest::newRow("counter has no value") << 10 << 2 << true << true << 0 << "Counter 2";
-  QTest::newRow("counter values only") << 10 << 2 << false << true << 0 << "";
-  QTest::newRow("nothing shown") << 1 << 1 << false << false << 0 << "";
-  QTest::newRow("unknown kind") << 42 << 1 << true << true << 0 << "";
-}
-
-void TestPaint::labelText() {
-  QFETCH(int, kind);
-  QFETCH(int, number);
-  QFETCH(bool, labels);
-  QFETCH(bool, values);
-  QFETCH(int, numbering);
-  QFETCH(QString, expected);
-  Tmeasurement m;
-  m.kind = kind;
-  m.measure = kind == mkAngle ? 45 : (kind == mkMagicWand || kind == mkBrush ? 12.5L : 6.25L);
-  m.measure2 = 4;
-  m.angle = 90;
-  QCOMPARE(GetLabelText(m, number, labels, values, static_cast<std::uint8_t>(numbering), 2.0L), expected);
 }
 
 void TestPaint::closedPolygonDrawsClosingSide() {
@@ -852,3 +572,4 @@ void TestPaint::hostileFiguresAreSkipped() {
 
 QTEST_MAIN(TestPaint)
 #include "test_paint.moc"
+
