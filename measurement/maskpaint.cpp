@@ -3,6 +3,7 @@
 // into the target pixels it covers. Each of them takes the mask pixel that
 // Qt's raster engine picks when it draws the 32-bit mask, and is blended as
 // that engine blends, so the result is the same to the bit.
+#include "maskbits.h"
 #include "selmask.h"
 
 #include <QPaintEngine>
@@ -22,16 +23,7 @@
 #include <emmintrin.h>
 #endif
 
-static_assert(std::endian::native == std::endian::little,
-              "1-bit rows are read as little-endian words, least significant bit first");
-
 namespace {
-
-bool IsMono(const QImage& M) { return M.format() == QImage::Format_MonoLSB && M.colorCount() == 2; }
-
-const std::uint32_t* Bits(const QImage& M, int Y) {
-  return reinterpret_cast<const std::uint32_t*>(M.constScanLine(Y));
-}
 
 bool Whole(double V) { return V == std::floor(V); }
 

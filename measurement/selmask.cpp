@@ -1,23 +1,13 @@
 #include "selmask.h"
 
+#include "maskbits.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <optional>
 
-static_assert(std::endian::native == std::endian::little,
-              "1-bit rows are read as little-endian words, least significant bit first");
-
 namespace {
-
-// ---- 1-bit rows as 32-bit words (bit j of word k is pixel 32k + j) ------------------
-
-bool IsMono(const QImage& M) { return M.format() == QImage::Format_MonoLSB && M.colorCount() == 2; }
-
-const std::uint32_t* Bits(const QImage& M, int Y) {
-  return reinterpret_cast<const std::uint32_t*>(M.constScanLine(Y));
-}
-std::uint32_t* Bits(QImage& M, int Y) { return reinterpret_cast<std::uint32_t*>(M.scanLine(Y)); }
 
 // First X' in [X, End) whose bit equals Want; End when none.
 int NextBit(const std::uint32_t* W, int X, int End, bool Want) {
