@@ -4,6 +4,7 @@
 // Qt's raster engine picks when it draws the 32-bit mask, and is blended as
 // that engine blends, so the result is the same to the bit.
 #include "maskbits.h"
+#include "maskpaint.h"
 #include "selmask.h"
 
 #include <QPaintEngine>
@@ -18,6 +19,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -250,18 +252,21 @@ void ForRows(int Top, int Bottom, int Width, RowFn Row) {
   const qint64 pixels = (qint64{Bottom} - Top + 1) * Width;
   QThreadPool* pool = QThreadPool::globalInstance();
   int started = 0;
-  QSemaphore done;
+  // Shared with the helpers: a helper may still be inside release() when the
+  // last acquire returns here.
+  const auto done = std::make_shared<QSemaphore>();
   if (pool && pixels >= 2 * kPixelsPerHelper && !pool->contains(QThread::currentThread())) {
-    const qint64 helpers = std::min<qint64>(pool->maxThreadCount(), pixels / kPixelsPerHelper - 1);
+    // This thread works too: one helper fewer than the pool's threads.
+    const qint64 helpers = std::min<qint64>(pool->maxThreadCount() - 1, pixels / kPixelsPerHelper - 1);
     for (; started < helpers; ++started)
-      if (!pool->tryStart([&] {
+      if (!pool->tryStart([&work, done] {
             work();
-            done.release();
+            done->release();
           }))
         break;
   }
   work();
-  done.acquire(started);
+  done->acquire(started);
 }
 
 // The rows of the painter's target when it is an image the mask can be
@@ -289,9 +294,8 @@ QRegion DrawableRects(const QPainter& Canvas, QPoint Shift) {
   return rects;
 }
 
-// Blends a 1-bit mask into the painter's target itself; false when the
-// painter's target or state is one whose sampling or blending is not repeated
-// here (the painter then draws the mask).
+}  // namespace
+
 bool BlendMonoMask(QPainter& Canvas, const QImage& Mask, const QRectF& Area, bool Unscaled) {
   const QPaintEngine* engine = Canvas.paintEngine();
   if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() || Canvas.opacity() != 1.0 ||
@@ -315,7 +319,9 @@ bool BlendMonoMask(QPainter& Canvas, const QImage& Mask, const QRectF& Area, boo
         Area.width() > kFar || Area.height() > kFar || Canvas.testRenderHint(QPainter::SmoothPixmapTransform) ||
         Canvas.testRenderHint(QPainter::Antialiasing))
       return false;
-    if (Area.width() <= 0 || Area.height() <= 0) return true;
+    // The painter draws an area of negative size at the mask's own size.
+    if (Area.width() < 0 || Area.height() < 0) return false;
+    if (Area.width() == 0 || Area.height() == 0) return true;
   }
   // Transparent pixels leave the target as it is.
   if (qAlpha(Mask.color(0)) == 0 && qAlpha(Mask.color(1)) == 0) return true;
@@ -359,8 +365,6 @@ bool BlendMonoMask(QPainter& Canvas, const QImage& Mask, const QRectF& Area, boo
   }
   return true;
 }
-
-}  // namespace
 
 void DrawMask(QPainter& Canvas, const QImage& Mask, const QRectF& Area, bool Unscaled) {
   if (Mask.isNull()) return;

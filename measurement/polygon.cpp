@@ -11,6 +11,7 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <cstdlib>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -82,12 +83,14 @@ void DrawPolygonBitmap(QImage& Bmp, const dparray& Points) {
   // from a thread of that pool, it draws everything itself: the same pixels.
   QThreadPool* pool = QThreadPool::globalInstance();
   if (pool != nullptr && !pool->contains(QThread::currentThread())) {
-    QSemaphore done;
-    pool->start([&] {
+    // Shared with the task: it may still be inside release() when acquire
+    // returns here.
+    const auto done = std::make_shared<QSemaphore>();
+    pool->start([&draw, done] {
       draw();
-      done.release();
+      done->release();
     });
-    done.acquire();
+    done->acquire();
   } else {
     draw();
   }

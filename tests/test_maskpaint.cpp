@@ -1,8 +1,10 @@
 // Drawing a 1-bit mask colours only the destination pixels it covers, taking
 // for each the mask pixel the painter would pick: the result must be that of
 // the painter drawing the mask's 32-bit form, at any scale, offset and clip.
+#include "maskpaint.h"
 #include "selmask.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QtTest>
 #include <optional>
@@ -55,24 +57,31 @@ struct TGeometry {
   bool Antialiased = false;
   QImage::Format Format = QImage::Format_ARGB32_Premultiplied;  // of the target
   double Scale = 1;  // of the painter, as on a high-density screen
+  std::optional<QRegion> System;  // the target's system clip, as a widget's exposed part
 };
 
 TGeometry Geo(QSize Target, QPoint Shift, QRectF Area, bool Unscaled = false, std::optional<QRegion> Clip = {},
               bool Antialiased = false, QImage::Format Format = QImage::Format_ARGB32_Premultiplied,
               double Scale = 1) {
-  return TGeometry{Target, Shift, Area, Unscaled, std::move(Clip), Antialiased, Format, Scale};
+  return TGeometry{Target, Shift, Area, Unscaled, std::move(Clip), Antialiased, Format, Scale, {}};
 }
 
-QImage Draw(const QImage& Mask, const TGeometry& G) {
+template <typename F>
+QImage Paint(const TGeometry& G, F&& Fn) {
   QImage img = Backdrop(G.Target, G.Format);
+  if (G.System) img.paintEngine()->setSystemClip(*G.System);
   QPainter p(&img);
   p.translate(G.Shift);
   p.scale(G.Scale, G.Scale);
   p.setRenderHint(QPainter::Antialiasing, G.Antialiased);
   p.setRenderHint(QPainter::SmoothPixmapTransform, false);
   if (G.Clip) p.setClipRegion(*G.Clip);
-  DrawMask(p, Mask, G.Area, G.Unscaled);
+  Fn(p);
   return img;
+}
+
+QImage Draw(const QImage& Mask, const TGeometry& G) {
+  return Paint(G, [&](QPainter& p) { DrawMask(p, Mask, G.Area, G.Unscaled); });
 }
 
 }  // namespace
@@ -94,10 +103,16 @@ void TestMaskPaint::likeThe32BitForm_data() {
   QTest::addColumn<QRgb>("off");
   QTest::addColumn<QRgb>("on");
   QTest::addColumn<TGeometry>("geometry");
+  QTest::addColumn<bool>("direct");  // blended without the painter
   const QRgb clear = 0, blue = qRgba(0x30, 0xA0, 0xF0, 140), red = qRgba(0xFF, 0x40, 0x10, 77);
   const QSize target(300, 200);
+  bool direct = true;
   auto row = [&](const char* Name, QSize Size, TPattern Pattern, const TGeometry& G, QRgb Off = 0, QRgb On = 0) {
-    QTest::newRow(Name) << Size << Pattern << Off << (On ? On : blue) << G;
+    QTest::newRow(Name) << Size << Pattern << Off << (On ? On : blue) << G << direct;
+  };
+  auto system = [](TGeometry G, const QRegion& R) {
+    G.System = R;
+    return G;
   };
   auto zoom = [&](double Z, QSize Size) {
     return QRectF(11, 7, std::nearbyint(Size.width() * Z / 100), std::nearbyint(Size.height() * Z / 100));
@@ -107,7 +122,7 @@ void TestMaskPaint::likeThe32BitForm_data() {
   row("own size, shifted and clipped", s, Blobs, Geo(target, {-40, 13}, QRectF(30, 2, 0, 0), true, QRegion(50, 10, 90, 70)));
   row("own size, both values show", s, Stripes, Geo(target, {3, 4}, QRectF(0, 0, 0, 0), true), red, blue);
   for (const double z : {37.0, 25.0, 7.0, 50.0, 150.0, 200.0, 333.0, 1001.0})
-    QTest::addRow("zoom %g", z) << s << Blobs << clear << blue << Geo(target, {}, zoom(z, s));
+    QTest::addRow("zoom %g", z) << s << Blobs << clear << blue << Geo(target, {}, zoom(z, s)) << true;
   row("zoom 37, noise", s, Noise, Geo(target, {}, zoom(37, s)));
   row("zoom 333, noise, shifted", s, Noise, Geo(target, {-250, -180}, zoom(333, s)));
   row("stretched unevenly", QSize(123, 77), Stripes, Geo(target, {2, -3}, QRectF(20, 10, 250, 31)));
@@ -130,10 +145,24 @@ void TestMaskPaint::likeThe32BitForm_data() {
   row("stretched to its own size", s, Noise, Geo(target, {-3, 2}, QRectF(4, 5, 203, 151)));
   row("zoom 150, opaque target", s, Blobs, Geo(target, {-5, 0}, zoom(150, s), false, {}, false, QImage::Format_RGB32));
   row("own size, opaque target", s, Noise, Geo(target, {}, QRectF(1, 2, 0, 0), true, {}, false, QImage::Format_RGB32));
+  // A widget paints only its exposed part: the system clip.
+  const QRegion exposed = QRegion(20, 10, 120, 60) + QRegion(150, 90, 100, 80) + QRegion(0, 180, 300, 15);
+  row("zoom 150, exposed parts", s, Noise, system(Geo(target, {-4, 3}, zoom(150, s)), exposed));
+  row("own size, exposed parts", s, Blobs, system(Geo(target, {}, QRectF(2, 1, 0, 0), true), exposed));
+  row("zoom 37, exposed parts and a clip", s, Stripes,
+      system(Geo(target, {}, zoom(37, s), false, QRegion(30, 0, 60, 200)), exposed));
+  row("zoom 200, exposed parts wider than a run", QSize(1500, 20), Noise,
+      system(Geo(QSize(5200, 70), {}, QRectF(1, 2, 3000, 40)), QRegion(700, 0, 4300, 30) + QRegion(0, 40, 2500, 30)));
+  // Shifted this far the painter samples in floating point, which a stretch
+  // with a long fraction tells from fixed point within one run.
+  row("stretched a little, shifted far", QSize(25013, 3), Noise, Geo(QSize(4200, 6), {-12000, 0}, QRectF(0, 1, 24000, 3)));
   // Large parts are blended by several threads.
   row("zoom 200, large", QSize(900, 600), Noise, Geo(QSize(1700, 1150), {-20, -30}, QRectF(0, 0, 1800, 1200)));
   row("own size, large", QSize(1500, 1100), Blobs, Geo(QSize(1400, 1000), {-50, 0}, QRectF(0, 0, 0, 0), true));
   // Cases the painter keeps drawing itself.
+  direct = false;
+  row("area of negative width", s, Noise, Geo(target, {}, QRectF(100, 10, -30, 50)));
+  row("area of negative height", s, Blobs, Geo(target, {}, QRectF(10, 150, 30, -50)));
   row("zoom 37, straight-alpha target", s, Noise,
       Geo(target, {}, zoom(37, s), false, {}, false, QImage::Format_ARGB32));
   row("own size, straight-alpha target", s, Blobs,
@@ -153,10 +182,18 @@ void TestMaskPaint::likeThe32BitForm() {
   QFETCH(QRgb, off);
   QFETCH(QRgb, on);
   QFETCH(TGeometry, geometry);
+  QFETCH(bool, direct);
   const QImage mono = MonoMask(size, pattern, off, on, static_cast<unsigned>(size.width()));
   const QImage argb = MaskToArgb(mono);
   QCOMPARE(argb.format(), QImage::Format_ARGB32);
-  QCOMPARE(Draw(mono, geometry), Draw(argb, geometry));
+  const QImage expected = Draw(argb, geometry);
+  QCOMPARE(Draw(mono, geometry), expected);
+  // The blend alone: used exactly where expected, and then the whole drawing.
+  bool blended = false;
+  const QImage alone =
+      Paint(geometry, [&](QPainter& p) { blended = BlendMonoMask(p, mono, geometry.Area, geometry.Unscaled); });
+  QCOMPARE(blended, direct);
+  if (blended) QCOMPARE(alone, expected);
 }
 
 // Small masks at random scales, offsets and clips: the edge columns and rows
