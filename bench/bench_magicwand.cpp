@@ -3,6 +3,7 @@
 // operations, and painting a control that holds large masks.
 #include "brushfile.h"
 #include "kvoimage.h"
+#include "maskpaintargs.h"
 #include "magicwand.h"
 #include "wandpictures.h"
 
@@ -101,15 +102,7 @@ void BM_PaintMasks(benchmark::State& state) {
     }
   }
 }
-// Painting may use helper threads: real time, with the CPU time of the whole
-// process beside it.
-BENCHMARK(BM_PaintMasks)
-    ->ArgsProduct({{25, 37, 50, 100, 150, 200, 333}, {0}, {0, 1}})
-    ->ArgsProduct({{25, 50, 100}, {1}, {0, 1}})
-    ->ArgNames({"zoom", "whole", "argb"})
-    ->MeasureProcessCPUTime()
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintMasks)->Apply(MaskPaintArgs);
 
 void Register() {
   for (const TWorkload& w : WandPictures::Workloads)

@@ -4,6 +4,7 @@
 // a target holding the whole zoomed picture. range(2) 1 draws the masks'
 // 32-bit forms, as a reference for the 1-bit ones.
 #include "kvoimage.h"
+#include "maskpaintargs.h"
 #include "selmask.h"
 #include "wandpictures.h"
 
@@ -67,14 +68,6 @@ void BM_DrawMasks(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(target.constBits());
 }
-// Drawing may use helper threads: real time, with the CPU time of the whole
-// process beside it.
-BENCHMARK(BM_DrawMasks)
-    ->ArgsProduct({{25, 37, 50, 100, 150, 200, 333}, {0}, {0, 1}})
-    ->ArgsProduct({{25, 50, 100}, {1}, {0, 1}})
-    ->ArgNames({"zoom", "whole", "argb"})
-    ->MeasureProcessCPUTime()
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawMasks)->Apply(MaskPaintArgs);
 
 }  // namespace

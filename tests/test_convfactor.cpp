@@ -48,6 +48,16 @@ QByteArray ReadAll(const QString& Path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Answers the factor dialog: Text typed into one of its edits, then OK.
+std::function<int(QDialog&)> TypeAndConfirm(QLineEdit* (TFConvert::*Edit)() const, QString Text) {
+  return [Edit, Text](QDialog& d) {
+    auto* v = qobject_cast<TFConvert*>(&d);
+    if (!v) return int(QDialog::Rejected);
+    (v->*Edit)()->setText(Text);
+    return Answer(v->OKBtn(), d);
+  };
+}
+
 // Set Conversion Factor... chosen from the Measurements menu.
 void Run(TImageForm* F) {
   F->RefreshMenuStates();
@@ -396,12 +406,7 @@ void TestConvFactor::onlyDefaultChanged() {
   f->refreshML();
   ImagePrefs.AutoSave = true;
 
-  const DialogAnswers answers([&](QDialog& d) {
-    auto* v = qobject_cast<TFConvert*>(&d);
-    if (!v) return int(QDialog::Rejected);
-    v->globalc()->setText(QStringLiteral("2.5"));
-    return Answer(v->OKBtn(), d);
-  });
+  const DialogAnswers answers(TypeAndConfirm(&TFConvert::globalc, QStringLiteral("2.5")));
   Run(f);
   QCOMPARE(ImagePrefs.ConvFactor, 2.5L);
   QCOMPARE(c->Conversion(), 1.0L);
@@ -421,12 +426,7 @@ void TestConvFactor::onlyImageFactorChanged() {
   f->refreshML();
   ImagePrefs.AutoSave = true;
 
-  const DialogAnswers answers([&](QDialog& d) {
-    auto* v = qobject_cast<TFConvert*>(&d);
-    if (!v) return int(QDialog::Rejected);
-    v->localc()->setText(QStringLiteral("0.5"));
-    return Answer(v->OKBtn(), d);
-  });
+  const DialogAnswers answers(TypeAndConfirm(&TFConvert::localc, QStringLiteral("0.5")));
   Run(f);
   QCOMPARE(c->Conversion(), 0.5L);
   QCOMPARE(ImagePrefs.ConvFactor, 1.0L);
@@ -450,12 +450,7 @@ void TestConvFactor::defaultNotSavedIsReported() {
   SetProgramArguments({QStringLiteral("kalvoroim"), path});
   ScriptedPrompts prompts;
   prompts.Install();
-  const DialogAnswers answers([&](QDialog& d) {
-    auto* v = qobject_cast<TFConvert*>(&d);
-    if (!v) return int(QDialog::Rejected);
-    v->globalc()->setText(QStringLiteral("2.5"));
-    return Answer(v->OKBtn(), d);
-  });
+  const DialogAnswers answers(TypeAndConfirm(&TFConvert::globalc, QStringLiteral("2.5")));
   Run(f);
   QCOMPARE(prompts.Shown.size(), 1);
   QCOMPARE(prompts.Shown[0], FormatMsg(R_PREFSNOTSAVED, path) + SettingsWriteError());
