@@ -4,6 +4,7 @@
 #include "formfixture.h"
 #include "messages.h"
 #include "pagesetup.h"
+#include "pdfpage.h"
 #include "printdialog.h"
 #include "printer.h"
 #include "printpicture.h"
@@ -14,11 +15,9 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QtTest>
 #include <optional>
 
@@ -40,50 +39,7 @@ void PrintToPdf(const QString& File, const QSize& Paper, QPageLayout::Orientatio
   p.setCopyCount(1);
 }
 
-// Page 1 of a PDF at the printer's resolution, without antialiasing: one
-// pixel per printer pixel.
-QImage RenderPdf(const QString& Pdf, const QString& Prefix) {
-  const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-  if (tool.isEmpty()) {
-    qWarning("pdftoppm (poppler-utils) is missing: run tools/deps.sh");
-    return {};
-  }
-  QProcess p;
-  p.start(tool, {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-aa"), QStringLiteral("no"),
-                 QStringLiteral("-aaVector"), QStringLiteral("no"), QStringLiteral("-singlefile"),
-                 QStringLiteral("-png"), Pdf, Prefix});
-  if (!p.waitForFinished(120000) || p.exitCode() != 0) return {};
-  return QImage(Prefix + QStringLiteral(".png"));
-}
-
-bool IsInk(QRgb C) {
-  return std::abs(qRed(C) - qRed(kInk)) < 60 && std::abs(qGreen(C) - qGreen(kInk)) < 60 &&
-         std::abs(qBlue(C) - qBlue(kInk)) < 60;
-}
-
-// The box around every pixel of the picture's colour.
-QRect InkBox(const QImage& Page) {
-  int l = INT_MAX, t = INT_MAX, r = -1, b = -1;
-  for (int y = 0; y < Page.height(); ++y)
-    for (int x = 0; x < Page.width(); ++x)
-      if (IsInk(Page.pixel(x, y))) {
-        l = std::min(l, x);
-        t = std::min(t, y);
-        r = std::max(r, x);
-        b = std::max(b, y);
-      }
-  return r < 0 ? QRect() : QRect(QPoint(l, t), QPoint(r, b));
-}
-
-// Edges within one printer pixel (the renderer's rounding).
-bool Near(const QRect& A, const QRect& B) {
-  return std::abs(A.left() - B.left()) <= 1 && std::abs(A.top() - B.top()) <= 1 &&
-         std::abs(A.right() - B.right()) <= 1 && std::abs(A.bottom() - B.bottom()) <= 1;
-}
-
-QString Text(const QRect& R) {
-  return QStringLiteral("(%1,%2 %3x%4)").arg(R.x()).arg(R.y()).arg(R.width()).arg(R.height());
-}
+bool IsInk(QRgb C) { return NearColor(C, kInk); }
 
 template <typename T>
 T* Child(QWidget* W, const char* Name) {
@@ -309,11 +265,11 @@ void TestPrinting::printedPlacement() {
   QCOMPARE(Printer().resolution(), kDpi);
   QCOMPARE(Printer().docName(), QStringLiteral("shot.png"));
 
-  const QImage page = RenderPdf(pdf, FFix.FilePath(QStringLiteral("page")));
+  const QImage page = RenderPdf(pdf, FFix.FilePath(QStringLiteral("page")), kDpi);
   QVERIFY2(!page.isNull(), "the printed PDF could not be rendered");
   QCOMPARE(page.size(), QSize(1000, 1400));
-  const QRect ink = InkBox(page);
-  QVERIFY2(Near(ink, expected), qPrintable(Text(ink) + QStringLiteral(" instead of ") + Text(expected)));
+  const QRect ink = ColorBox(page, kInk);
+  QVERIFY2(NearRect(ink, expected), qPrintable(RectText(ink) + QStringLiteral(" instead of ") + RectText(expected)));
   // The picture whole, on white paper.
   qsizetype inked = 0;
   for (int y = ink.top(); y <= ink.bottom(); ++y)
