@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLayout>
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -70,6 +71,8 @@ class TestPrinting : public QObject {
   void previewShowsThePage_data();
   void previewShowsThePage();
   void setupFromPreviewReshapesThePage();
+  void scaleBarTakesTheSpareWidth_data();
+  void scaleBarTakesTheSpareWidth();
   void emptyPictureIsRefused();
   void jobThatCannotStartIsReported();
   void failedFileIsReportedAndOldKept_data();
@@ -380,6 +383,43 @@ void TestPrinting::setupFromPreviewReshapesThePage() {
   QCOMPARE(after, before);
   QCOMPARE(boxBefore, QRect(41, 42, 367, 514));
   QCOMPARE(boxAfter, QRect(9, 144, 432, 309));
+}
+
+void TestPrinting::scaleBarTakesTheSpareWidth_data() {
+  QTest::addColumn<int>("width");
+  QTest::newRow("opened") << 450;
+  QTest::newRow("wider") << 800;
+  QTest::newRow("maximised") << 1600;
+}
+
+void TestPrinting::scaleBarTakesTheSpareWidth() {
+  // The label and Setup keep their natural widths; the scale bar fills the
+  // strip between them.
+  QFETCH(int, width);
+  TImageForm* f = Window(300, 200);
+  QVERIFY(f);
+  QRect label, bar, setup;
+  QSize labelHint, setupHint;
+  int spacing = -1;
+  SetDialogHandler([&](QDialog& d) {
+    d.show();
+    d.resize(width, 600);
+    QWidget* strip = Child<QWidget>(&d, "TopPanel");
+    spacing = strip->layout()->spacing();
+    label = Child<QLabel>(&d, "Label1")->geometry();
+    labelHint = Child<QLabel>(&d, "Label1")->sizeHint();
+    bar = Child<QScrollBar>(&d, "scaleTrack")->geometry();
+    setup = Child<QPushButton>(&d, "Setup")->geometry();
+    setupHint = Child<QPushButton>(&d, "Setup")->sizeHint();
+    return int(QDialog::Rejected);
+  });
+  f->PrintPreviewMnuClick();
+  QCOMPARE(label.width(), labelHint.width());
+  QCOMPARE(setup.width(), setupHint.width());
+  QCOMPARE(label.left(), 8);
+  QCOMPARE(setup.right(), width - 1 - 8);
+  QCOMPARE(bar.left(), label.right() + 1 + spacing);
+  QCOMPARE(bar.right() + 1 + spacing, setup.left());
 }
 
 // ---- failures ---------------------------------------------------------------------------------
