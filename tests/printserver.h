@@ -193,13 +193,16 @@ class TPrintServer {
     return true;
   }
 
-  // Queue settings that a run which died left behind.
+  // Queue settings, and the server's folder, that a run which died left
+  // behind (the settings' names hold its process and folder).
   static void RemoveStaleQueueConfigs() {
-    static const QRegularExpression name(QStringLiteral("^cups-pdf-kvotest(\\d+)x"));
+    static const QRegularExpression name(QStringLiteral("^cups-pdf-kvotest(\\d+)x([A-Za-z0-9]{6})"));
     const QDir etc(QStringLiteral("/etc/cups"));
     for (const QString& f : etc.entryList({QStringLiteral("cups-pdf-kvotest*.conf")}, QDir::Files)) {
       const QRegularExpressionMatch m = name.match(f);
-      if (m.hasMatch() && !QFileInfo::exists(QStringLiteral("/proc/") + m.captured(1))) QFile::remove(etc.filePath(f));
+      if (!m.hasMatch() || QFileInfo::exists(QStringLiteral("/proc/") + m.captured(1))) continue;
+      QFile::remove(etc.filePath(f));
+      QDir(QStringLiteral("/tmp/kvo-cups-") + m.captured(2)).removeRecursively();
     }
   }
 
