@@ -9,6 +9,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 tools/deps.sh
 export QT_QPA_PLATFORM=offscreen
+# As root (CI) the print-system test's private print server must start: a
+# server that can't is a failure there, not a skip.
+if [ "$(id -u)" -eq 0 ]; then export KVO_REQUIRE_PRINT_SERVER="${KVO_REQUIRE_PRINT_SERVER:-1}"; fi
 jobs=$(nproc)
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo

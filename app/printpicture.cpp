@@ -3,6 +3,7 @@
 #include "fileio.h"
 #include "geometry.h"
 #include "messages.h"
+#include "printsystem.h"
 #include "prompts.h"
 
 #include <QDir>
@@ -111,8 +112,18 @@ bool RunJob(QPrinter& Printer, const QImage& Picture, const std::function<QRect(
     if (ok && !target.isEmpty()) canvas.drawImage(target, Picture);
   }
   ok = canvas.end() && ok && Printer.printerState() != QPrinter::Error;
-  if (!ok) Error = R_PRINTFAILED;
-  return ok;
+  if (!ok) {
+    Error = R_PRINTFAILED;
+    return false;
+  }
+  // A printer's job went to the print system, which may have refused it.
+  QString reason;
+  if (Printer.outputFormat() == QPrinter::NativeFormat && Printer.outputFileName().isEmpty() &&
+      !LastPrintJobTaken(reason)) {
+    Error = R_PRINTFAILED + u'\n' + reason;
+    return false;
+  }
+  return true;
 }
 
 // A PDF as the engine finishes it: its header first, its end-of-file mark

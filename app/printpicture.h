@@ -45,7 +45,8 @@ QSize PrintablePage(QPrinter& Printer);
 // itself). Output to a file replaces that file only once the whole document
 // is written (a failed print leaves it as it was). False, with the message
 // for the user in Error, when the job could not start (no printer and no
-// output file) or failed (for a file, also when it could not be written
-// whole).
+// output file) or failed: for a file, also when it could not be written
+// whole; for a printer, also when the print system refused the job (then
+// with the system's reason).
 bool PrintPicture(QPrinter& Printer, const QString& Title, const QImage& Picture,
                   const std::function<QRect(const QSize&)>& Place, QString& Error);

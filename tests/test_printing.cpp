@@ -4,6 +4,7 @@
 #include "formfixture.h"
 #include "messages.h"
 #include "pagesetup.h"
+#include "pdfpage.h"
 #include "printdialog.h"
 #include "printer.h"
 #include "printpicture.h"
@@ -11,14 +12,13 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLayout>
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QtTest>
 #include <optional>
 
@@ -40,50 +40,7 @@ void PrintToPdf(const QString& File, const QSize& Paper, QPageLayout::Orientatio
   p.setCopyCount(1);
 }
 
-// Page 1 of a PDF at the printer's resolution, without antialiasing: one
-// pixel per printer pixel.
-QImage RenderPdf(const QString& Pdf, const QString& Prefix) {
-  const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-  if (tool.isEmpty()) {
-    qWarning("pdftoppm (poppler-utils) is missing: run tools/deps.sh");
-    return {};
-  }
-  QProcess p;
-  p.start(tool, {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-aa"), QStringLiteral("no"),
-                 QStringLiteral("-aaVector"), QStringLiteral("no"), QStringLiteral("-singlefile"),
-                 QStringLiteral("-png"), Pdf, Prefix});
-  if (!p.waitForFinished(120000) || p.exitCode() != 0) return {};
-  return QImage(Prefix + QStringLiteral(".png"));
-}
-
-bool IsInk(QRgb C) {
-  return std::abs(qRed(C) - qRed(kInk)) < 60 && std::abs(qGreen(C) - qGreen(kInk)) < 60 &&
-         std::abs(qBlue(C) - qBlue(kInk)) < 60;
-}
-
-// The box around every pixel of the picture's colour.
-QRect InkBox(const QImage& Page) {
-  int l = INT_MAX, t = INT_MAX, r = -1, b = -1;
-  for (int y = 0; y < Page.height(); ++y)
-    for (int x = 0; x < Page.width(); ++x)
-      if (IsInk(Page.pixel(x, y))) {
-        l = std::min(l, x);
-        t = std::min(t, y);
-        r = std::max(r, x);
-        b = std::max(b, y);
-      }
-  return r < 0 ? QRect() : QRect(QPoint(l, t), QPoint(r, b));
-}
-
-// Edges within one printer pixel (the renderer's rounding).
-bool Near(const QRect& A, const QRect& B) {
-  return std::abs(A.left() - B.left()) <= 1 && std::abs(A.top() - B.top()) <= 1 &&
-         std::abs(A.right() - B.right()) <= 1 && std::abs(A.bottom() - B.bottom()) <= 1;
-}
-
-QString Text(const QRect& R) {
-  return QStringLiteral("(%1,%2 %3x%4)").arg(R.x()).arg(R.y()).arg(R.width()).arg(R.height());
-}
+bool IsInk(QRgb C) { return NearColor(C, kInk); }
 
 template <typename T>
 T* Child(QWidget* W, const char* Name) {
@@ -114,6 +71,8 @@ class TestPrinting : public QObject {
   void previewShowsThePage_data();
   void previewShowsThePage();
   void setupFromPreviewReshapesThePage();
+  void scaleBarTakesTheSpareWidth_data();
+  void scaleBarTakesTheSpareWidth();
   void emptyPictureIsRefused();
   void jobThatCannotStartIsReported();
   void failedFileIsReportedAndOldKept_data();
@@ -309,11 +268,11 @@ void TestPrinting::printedPlacement() {
   QCOMPARE(Printer().resolution(), kDpi);
   QCOMPARE(Printer().docName(), QStringLiteral("shot.png"));
 
-  const QImage page = RenderPdf(pdf, FFix.FilePath(QStringLiteral("page")));
+  const QImage page = RenderPdf(pdf, FFix.FilePath(QStringLiteral("page")), kDpi);
   QVERIFY2(!page.isNull(), "the printed PDF could not be rendered");
   QCOMPARE(page.size(), QSize(1000, 1400));
-  const QRect ink = InkBox(page);
-  QVERIFY2(Near(ink, expected), qPrintable(Text(ink) + QStringLiteral(" instead of ") + Text(expected)));
+  const QRect ink = ColorBox(page, kInk);
+  QVERIFY2(NearRect(ink, expected), qPrintable(RectText(ink) + QStringLiteral(" instead of ") + RectText(expected)));
   // The picture whole, on white paper.
   qsizetype inked = 0;
   for (int y = ink.top(); y <= ink.bottom(); ++y)
@@ -424,6 +383,43 @@ void TestPrinting::setupFromPreviewReshapesThePage() {
   QCOMPARE(after, before);
   QCOMPARE(boxBefore, QRect(41, 42, 367, 514));
   QCOMPARE(boxAfter, QRect(9, 144, 432, 309));
+}
+
+void TestPrinting::scaleBarTakesTheSpareWidth_data() {
+  QTest::addColumn<int>("width");
+  QTest::newRow("opened") << 450;
+  QTest::newRow("wider") << 800;
+  QTest::newRow("maximised") << 1600;
+}
+
+void TestPrinting::scaleBarTakesTheSpareWidth() {
+  // The label and Setup keep their natural widths; the scale bar fills the
+  // strip between them.
+  QFETCH(int, width);
+  TImageForm* f = Window(300, 200);
+  QVERIFY(f);
+  QRect label, bar, setup;
+  QSize labelHint, setupHint;
+  int spacing = -1;
+  SetDialogHandler([&](QDialog& d) {
+    d.show();
+    d.resize(width, 600);
+    QWidget* strip = Child<QWidget>(&d, "TopPanel");
+    spacing = strip->layout()->spacing();
+    label = Child<QLabel>(&d, "Label1")->geometry();
+    labelHint = Child<QLabel>(&d, "Label1")->sizeHint();
+    bar = Child<QScrollBar>(&d, "scaleTrack")->geometry();
+    setup = Child<QPushButton>(&d, "Setup")->geometry();
+    setupHint = Child<QPushButton>(&d, "Setup")->sizeHint();
+    return int(QDialog::Rejected);
+  });
+  f->PrintPreviewMnuClick();
+  QCOMPARE(label.width(), labelHint.width());
+  QCOMPARE(setup.width(), setupHint.width());
+  QCOMPARE(label.left(), 8);
+  QCOMPARE(setup.right(), width - 1 - 8);
+  QCOMPARE(bar.left(), label.right() + 1 + spacing);
+  QCOMPARE(bar.right() + 1 + spacing, setup.left());
 }
 
 // ---- failures ---------------------------------------------------------------------------------

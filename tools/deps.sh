@@ -7,9 +7,14 @@ set -euo pipefail
 # display (xvfb, xauth), drive it (xdotool) and take screenshots (imagemagick).
 # A locale with a decimal comma lets the tests check that number texts keep
 # their "." whatever the environment's locale.
+# Printing asks CUPS (libcups2-dev) whether it took a job; the print-system
+# test starts a private CUPS server (cups-daemon; lpadmin and lpstat from
+# cups-client) with queues that write PDF (printer-driver-cups-pdf, which
+# brings the CUPS filters and Ghostscript).
 pkgs=(build-essential cmake ninja-build qt6-base-dev qt6-image-formats-plugins
       libgl-dev libbenchmark-dev qt6-base-private-dev poppler-utils clang libclang-rt-14-dev
-      python3 xvfb xauth xdotool imagemagick locales)
+      python3 xvfb xauth xdotool imagemagick locales
+      libcups2-dev cups-daemon cups-client printer-driver-cups-pdf)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
