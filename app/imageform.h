@@ -108,6 +108,7 @@ class TImageForm : public QMainWindow, private TMouseToolHost {
   // ---- measurement list and information panel (imageform_list.cpp) ----------
   // Rebuilds the list from the control; no item is selected afterwards, and
   // the list scrolls so that the control's selected measurement is on top.
+  // The information panel then shows that measurement (nothing when none).
   void refreshML();
   // The list's selection was made: one selected item selects its measurement
   // (the selection tool, its tool bar, the information lines); none or

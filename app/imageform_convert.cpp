@@ -65,8 +65,7 @@ void TImageForm::ConvFactorMnuClick() {
   if (defaultChanged) SavePreferencesOrWarn();
   if (imageChanged) {
     FImage->AutoSave();
-    refreshML();
-    ui->infoMemo->clear();
+    refreshML();  // the panel too
     FImage->update();
   }
 }

@@ -78,6 +78,10 @@ void TImageForm::refreshML() {
   const int sel = FImage->Selection();
   if (sel >= 0 && sel < FMLModel->rowCount())
     ui->ML->scrollTo(FMLModel->index(sel), QAbstractItemView::PositionAtTop);
+  // Every change of the measurements or of the factor comes through here, so
+  // the panel shows the selected measurement as it is now (nothing when none
+  // is selected), whichever command changed it.
+  GetMeasurementInfo(sel);
 }
 
 int TImageForm::MLItemIndex() const {

@@ -132,7 +132,6 @@ void TImageForm::invertArcMnuClick() {
   // Three points on no circle measure nothing: the arc stays as it is.
   if (!GetArcMeasure(m)) return;
   FImage->SetUndo();
-  ui->infoMemo->clear();
   FImage->SetMeasurement(m, index);
   FImage->AutoSave();
   FImage->update();

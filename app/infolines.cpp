@@ -1,11 +1,10 @@
 #include "infolines.h"
 
 #include "imautil.h"
+#include "measurevalues.h"
 #include "messages.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 QString OneDecimal(long double V) {
   char buf[64];
@@ -19,8 +18,9 @@ namespace {
 // " Area: " as a line of its own: the label without its blanks.
 QString AreaLabel() { return R_A.trimmed(); }
 
-QString CenterLine(const Tmeasurement& M, long double C) {
-  return R_CENTERX + GetStrNumber(M.center.x() * C) + R_CENTERY + GetStrNumber(M.center.y() * C);
+QString CenterLine(const TMeasurementValues& V) {
+  const TPositionValue p = V.Position.value_or(TPositionValue{});
+  return R_CENTERX + GetStrNumber(p.X) + R_CENTERY + GetStrNumber(p.Y);
 }
 
 }  // namespace
@@ -31,51 +31,50 @@ QString GetInfoValue(const QString& S, long double Conversion) {
 
 QStringList GetInfoLines(const Tmeasurement& M, long double C, int CountersInSeries) {
   const auto unit = [C](const QString& S) { return GetInfoValue(S, C); };
+  const TMeasurementValues v = MeasurementValues(M, C);
   QStringList lines;
   switch (M.kind) {
     case mkLine:
-      lines << unit(R_L + GetStrNumber(M.measure * C));
+      lines << unit(R_L + NumberText(v.Length));
       break;
     case mkAngle:
-      lines << R_ANGLE + GetStrNumber(M.measure) + R_DEGREE;
+      lines << R_ANGLE + NumberText(v.Angle) + R_DEGREE;
       break;
     case mkPolygon:
     case mkFreeForm:
-      lines << unit(R_L + GetStrNumber(M.measure * C));
-      if (M.measure2 > 0) lines << unit(AreaLabel() + u' ' + GetStrNumber(M.measure2 * C * C));
+      lines << unit(R_L + NumberText(v.Length));
+      if (v.Area) lines << unit(AreaLabel() + u' ' + NumberText(v.Area));
       break;
-    case mkEllipse: {
-      lines << unit(R_PERI + GetStrNumber(M.measure * C));
-      lines << unit(AreaLabel() + u' ' + GetStrNumber(M.measure2 * C * C));
-      // Half the inclusive pixel extent of the box, per axis.
-      const long long a = std::llabs(static_cast<long long>(M.x2) - M.x1) / 2 + 1;
-      const long long b = std::llabs(static_cast<long long>(M.y2) - M.y1) / 2 + 1;
-      if (a == b) {
-        lines << unit(R_ER + GetStrNumber(a * C));
+    case mkEllipse:
+      lines << unit(R_PERI + NumberText(v.Length));
+      lines << unit(AreaLabel() + u' ' + NumberText(v.Area));
+      if (v.Radius) {
+        lines << unit(R_ER + NumberText(v.Radius));
       } else {
-        lines << unit(R_EMAR + GetStrNumber(std::max(a, b) * C));
-        lines << unit(R_EMIR + GetStrNumber(std::min(a, b) * C));
-        lines << R_ROTA + OneDecimal(M.rotation) + R_DEGREE;
+        lines << unit(R_EMAR + NumberText(v.MajorRadius));
+        lines << unit(R_EMIR + NumberText(v.MinorRadius));
+        lines << R_ROTA + OneDecimal(v.Rotation.value_or(0)) + R_DEGREE;
       }
-      lines << CenterLine(M, C);
+      lines << CenterLine(v);
       break;
-    }
     case mkArc:
-      lines << unit(R_RADIUS + GetStrNumber(M.radius * C));
-      lines << R_ANGLE2.trimmed() + GetStrNumber(M.angle) + R_DEGREE;
-      lines << unit(R_PERI + GetStrNumber(M.measure * C));
-      lines << unit(AreaLabel() + GetStrNumber(M.measure2 * C * C));
-      lines << CenterLine(M, C);
+      lines << unit(R_RADIUS + NumberText(v.Radius));
+      lines << R_ANGLE2.trimmed() + NumberText(v.Angle) + R_DEGREE;
+      lines << unit(R_PERI + NumberText(v.Length));
+      lines << unit(AreaLabel() + NumberText(v.Area));
+      lines << CenterLine(v);
       break;
     case mkMagicWand:
     case mkBrush:
-      lines << unit(R_A + GetStrNumber(M.measure * C * C));
+      lines << unit(R_A + NumberText(v.Area));
       break;
-    case mkCounter:
-      lines << R_X + QString::number(M.x1) + R_Y + QString::number(M.y1);
+    case mkCounter: {
+      const TPositionValue p = v.Position.value_or(TPositionValue{});
+      lines << R_X + GetStrNumber(p.X) + R_Y + GetStrNumber(p.Y);
       lines << R_COUNTERNUMBER + QString::number(CountersInSeries) + u' ' + R_COUNTERSERIES2 +
                    QString::number(M.x2);
       break;
+    }
     default:
       break;
   }

@@ -3,34 +3,37 @@
 #include "colortext.h"
 #include "imautil.h"
 #include "labels.h"
+#include "measurevalues.h"
 #include "messages.h"
-
 
 namespace {
 
-QString AreaText(long double Area) { return R_A + GetStrNumber(Area); }
+QString AreaText(const TMeasurementValues& V) { return R_A + NumberText(V.Area); }
 
 QString ValueText(const Tmeasurement& M, long double C) {
+  const TMeasurementValues v = MeasurementValues(M, C);
   switch (M.kind) {
     case mkLine:
-      return R_L + GetStrNumber(M.measure * C);
+      return R_L + NumberText(v.Length);
     case mkAngle:
-      return GetStrNumber(M.measure) + R_DEGREE;
+      return NumberText(v.Angle) + R_DEGREE;
     case mkPolygon:
     case mkFreeForm: {
-      QString s = R_L + GetStrNumber(M.measure * C);
-      if (M.measure2 != 0) s += u'#' + AreaText(M.measure2 * C * C);
+      QString s = R_L + NumberText(v.Length);
+      if (v.Area) s += u'#' + AreaText(v);
       return s;
     }
     case mkEllipse:
-      return R_PERI + GetStrNumber(M.measure * C) + u'#' + AreaText(M.measure2 * C * C);
+      return R_PERI + NumberText(v.Length) + u'#' + AreaText(v);
     case mkArc:
-      return R_RADIUS + GetStrNumber(M.radius * C) + u'#' + R_ANGLE2 + GetStrNumber(M.angle);
+      return R_RADIUS + NumberText(v.Radius) + u'#' + R_ANGLE2 + NumberText(v.Angle);
     case mkMagicWand:
     case mkBrush:
-      return AreaText(M.measure * C * C);
-    case mkCounter:
-      return R_X + QString::number(M.x1) + R_Y + QString::number(M.y1);
+      return AreaText(v);
+    case mkCounter: {
+      const TPositionValue p = v.Position.value_or(TPositionValue{});
+      return R_X + GetStrNumber(p.X) + R_Y + GetStrNumber(p.Y);
+    }
     default:
       return {};
   }

@@ -19,7 +19,7 @@ struct TListItem {
 bool HasListFields(std::int32_t Kind);
 
 // The item text of M with its number (a counter's number within its
-// series); Conversion scales lengths and areas.
+// series); its values are those of MeasurementValues at Conversion.
 QString ListItemText(const Tmeasurement& M, int Number, long double Conversion);
 
 // Items for the whole list in one pass. Numbering 1 (Continuous) numbers

@@ -108,7 +108,7 @@ bool TMouseTools::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
     const int item = FHost.ListItemIndex();
     FHost.RefreshList();
     FHost.SetListItemIndex(item);
-    FHost.ShowInfo(FHost.ListItemIndex());
+    FHost.ShowInfo(FImage.Selection());
   }
 
   if (s.Tool == mkBrush) {
@@ -448,7 +448,7 @@ bool TMouseTools::FinishNodeDrag() {
   FHost.RefreshList();
   FHost.SetListItemIndex(item);
   FImage.AutoSave();
-  FHost.ShowInfo(FHost.ListItemIndex());
+  FHost.ShowInfo(FImage.Selection());  // also when the list shows no item for it
   return true;
 }
 

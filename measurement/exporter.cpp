@@ -1,6 +1,7 @@
 #include "exporter.h"
 
 #include "imautil.h"
+#include "measurevalues.h"
 #include "messages.h"
 
 #include <QUrl>
@@ -10,56 +11,36 @@
 
 namespace {
 
-QString Length(long double V, long double C) { return GetStrNumber(V * C); }
-// Pixel area to real area: first times C, then times C again.
-QString Area(long double V, long double C) { return GetStrNumber(V * C * C); }
-QString Coord(std::int32_t V, long double C) { return GetStrNumber(static_cast<long double>(V) * C); }
-
-bool IsClosed(const Tmeasurement& M) { return M.options == 1; }
+QString KindName(std::int32_t Kind) {
+  switch (Kind) {
+    case mkLine: return R_LINE;
+    case mkAngle: return R_ANGLE;
+    case mkPolygon: return R_POL;
+    case mkEllipse: return R_ELI;
+    case mkFreeForm: return R_FF;
+    case mkArc: return R_ARC;
+    case mkMagicWand: return R_WAND;
+    case mkCounter: return R_COUNTER;
+    case mkBrush: return R_BRUSH;
+    default: return {};
+  }
+}
 
 }  // namespace
 
 QStringList ExportCells(const Tmeasurement& M, int Number, long double C) {
   QStringList c(ExportCellCount);
-  const QString n = QString::number(Number);
-  switch (M.kind) {
-    case mkLine:
-      c[0] = R_LINE + n;
-      c[1] = Length(M.measure, C);
-      break;
-    case mkAngle:
-      c[0] = R_ANGLE + n;
-      c[3] = GetStrNumber(M.measure);
-      break;
-    case mkPolygon:
-    case mkFreeForm:
-      c[0] = (M.kind == mkPolygon ? R_POL : R_FF) + n;
-      c[1] = Length(M.measure, C);
-      if (IsClosed(M)) c[2] = Area(M.measure2, C);
-      break;
-    case mkEllipse:
-    case mkArc:
-      c[0] = (M.kind == mkEllipse ? R_ELI : R_ARC) + n;
-      c[1] = Length(M.measure, C);
-      c[2] = Area(M.measure2, C);
-      c[3] = GetStrNumber(M.angle);
-      c[4] = Coord(M.center.x(), C);
-      c[5] = Coord(M.center.y(), C);
-      break;
-    case mkMagicWand:
-    case mkBrush:
-      c[0] = (M.kind == mkMagicWand ? R_WAND : R_BRUSH) + n;
-      c[2] = Area(M.measure, C);
-      c[4] = Coord(M.x1, C);
-      c[5] = Coord(M.y1, C);
-      break;
-    case mkCounter:
-      c[0] = R_COUNTER + n;
-      c[4] = Coord(M.x1, C);
-      c[5] = Coord(M.y1, C);
-      break;
-    default:  // no kind of measurement: every cell stays empty and no row is written
-      break;
+  // No kind of measurement: every cell stays empty and no row is written.
+  if (!IsMeasurementKind(M.kind)) return c;
+  // Each column holds the value of that name, where the kind has one.
+  const TMeasurementValues v = MeasurementValues(M, C);
+  c[0] = KindName(M.kind) + QString::number(Number);
+  if (v.Length) c[1] = GetStrNumber(*v.Length);
+  if (v.Area) c[2] = GetStrNumber(*v.Area);
+  if (v.Angle) c[3] = GetStrNumber(*v.Angle);
+  if (v.Position) {
+    c[4] = GetStrNumber(v.Position->X);
+    c[5] = GetStrNumber(v.Position->Y);
   }
   return c;
 }

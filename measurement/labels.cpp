@@ -3,6 +3,7 @@
 #include "geometry.h"
 #include "imautil.h"
 #include "kvoimage.h"
+#include "measurevalues.h"
 #include "messages.h"
 
 #include <QSize>
@@ -10,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -34,54 +36,29 @@ void GetLabelNumbers(const std::vector<Tmeasurement>& List, std::uint8_t Numberi
 
 QString GetLabelText(const Tmeasurement& M, int Number, bool ShowLabels, bool ShowValues, std::uint8_t Numbering,
                      long double Conversion) {
-  QString prefix, value;
-  bool hasValue = true;
-  const long double c = Conversion;
+  QString prefix;
+  // What each kind shows: its length, its area or its angle.
+  std::optional<long double> TMeasurementValues::*shown = nullptr;
+  QString unit;
   switch (M.kind) {
-    case mkLine:
-      prefix = R_LINE;
-      value = GetStrNumber(M.measure * c);
-      break;
-    case mkAngle:
-      prefix = R_ANGLE;
-      value = GetStrNumber(M.measure) + R_DEGREE;
-      break;
-    case mkPolygon:
-      prefix = R_POL;
-      value = GetStrNumber(M.measure * c);
-      break;
-    case mkFreeForm:
-      prefix = R_FREEFORM;
-      value = GetStrNumber(M.measure * c);
-      break;
-    case mkEllipse:
-      prefix = R_ELI;
-      value = GetStrNumber(M.measure2 * c * c);
-      break;
-    case mkArc:
-      prefix = R_ARC;
-      value = GetStrNumber(M.angle) + R_DEGREE;
-      break;
-    case mkMagicWand:
-      prefix = R_WAND;
-      value = GetStrNumber(M.measure * c * c);
-      break;
-    case mkBrush:
-      prefix = R_BRUSH;
-      value = GetStrNumber(M.measure * c * c);
-      break;
-    case mkCounter:
-      prefix = R_COUNTER;
-      hasValue = false;
-      break;
-    default:
-      return {};
+    case mkLine: prefix = R_LINE; shown = &TMeasurementValues::Length; break;
+    case mkAngle: prefix = R_ANGLE; shown = &TMeasurementValues::Angle; unit = R_DEGREE; break;
+    case mkPolygon: prefix = R_POL; shown = &TMeasurementValues::Length; break;
+    case mkFreeForm: prefix = R_FREEFORM; shown = &TMeasurementValues::Length; break;
+    case mkEllipse: prefix = R_ELI; shown = &TMeasurementValues::Area; break;
+    case mkArc: prefix = R_ARC; shown = &TMeasurementValues::Angle; unit = R_DEGREE; break;
+    case mkMagicWand: prefix = R_WAND; shown = &TMeasurementValues::Area; break;
+    case mkBrush: prefix = R_BRUSH; shown = &TMeasurementValues::Area; break;
+    case mkCounter: prefix = R_COUNTER; break;  // a counter has no value
+    default: return {};
   }
+  const bool hasValue = shown != nullptr;
+  const auto value = [&] { return NumberText(MeasurementValues(M, Conversion).*shown) + unit; };
   if (ShowLabels) {
     const QString name = (Numbering == 1 ? QString() : prefix) + QString::number(Number);
-    return ShowValues && hasValue ? name + QStringLiteral(": ") + value : name;
+    return ShowValues && hasValue ? name + QStringLiteral(": ") + value() : name;
   }
-  return ShowValues && hasValue ? value : QString();
+  return ShowValues && hasValue ? value() : QString();
 }
 
 // ---- label placement ----------------------------------------------------------------

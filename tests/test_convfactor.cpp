@@ -261,10 +261,10 @@ void TestConvFactor::lineOf250With5Gives002() {
   QCOMPARE(written, QStringLiteral("0.02"));
   QCOMPARE(c->Conversion(), 0.02L);
   QCOMPARE(ImagePrefs.ConvFactor, 1.0L);
-  // The list shows the new values, the memo is cleared, the label follows.
+  // The list and the panel show the new values, the label follows.
   QCOMPARE(List(f)->model()->index(0, 0).data().toString(),
            QStringLiteral("SLine 1#Length: 5#clBlack"));
-  QVERIFY(f->findChild<QPlainTextEdit*>("infoMemo")->toPlainText().isEmpty());
+  QCOMPARE(f->findChild<QPlainTextEdit*>("infoMemo")->toPlainText(), QStringLiteral("Length: 5"));
   QCOMPARE(f->findChild<QLabel*>("convpanel")->text(), QStringLiteral("CV: 0.02  DCV: 1"));
   QVERIFY(!QFile::exists(FFix.SettingsFile()));
 }

@@ -1,10 +1,13 @@
 // The measurement commands of the popup menu and the buttons above the list,
 // and the Edit menu's Undo/Redo and Delete All, driven in a real window
 // holding one measurement of every kind.
+#include "convert.h"
+#include "infolines.h"
 #include "measurecommands.h"
 #include "measurefixture.h"
 #include "medit.h"
 #include "messages.h"
+#include "mousewindow.h"
 
 #include <QCheckBox>
 #include <QContextMenuEvent>
@@ -41,6 +44,8 @@ class TestMeasureCommands : public QObject {
   void popupBelongsToTheList();
   void deleteAllLeavesNothingToUndo();
   void undoRedoAlternate();
+  void panelFollowsEachCommand_data();
+  void panelFollowsEachCommand();
 
  private:
   TImageForm* Window() { return FFix.Window(); }
@@ -479,7 +484,6 @@ void TestMeasureCommands::invertArcStaysHiddenAndActsOnArcsOnly() {
   Act(f, "invertArcMnu")->trigger();
   QCOMPARE(c->Measurements()[iArc].options, 1);
   QVERIFY(c->CanUndo());
-  QVERIFY(f->findChild<QPlainTextEdit*>("infoMemo")->toPlainText().isEmpty());
 }
 
 void TestMeasureCommands::popupBelongsToTheList() {
@@ -568,6 +572,140 @@ void TestMeasureCommands::undoRedoAlternate() {
     QCOMPARE(c->NMeasurements(), 8);
     QCOMPARE(List(f)->model()->rowCount(), 8);
   }
+}
+
+// ---- the information panel -----------------------------------------------------------------
+
+namespace {
+
+enum TCommand { cmEditRotation, cmClosePolygon, cmNodeDrag, cmDrawnNodeDrag, cmUndo, cmRedo, cmInvertArc, cmNewFactor };
+
+// Edit, OK'd with the ellipse's rotation typed as 30.
+void EditRotation30(TImageForm* F) {
+  const DialogAnswers answers([](QDialog& d) {
+    auto* e = qobject_cast<TFMEdit*>(&d);
+    if (!e) return int(QDialog::Rejected);
+    e->rota()->setText(QStringLiteral("30"));
+    return Answer(e->OKBtn(), d);
+  });
+  Press(F, "editBtn");
+}
+
+QString Panel(TImageForm* F) { return F->findChild<QPlainTextEdit*>("infoMemo")->toPlainText(); }
+
+// What the panel must show: the selected measurement as it is now, or nothing.
+QString CurrentInfo(TImageForm* F) {
+  TKvoImage* c = F->Image();
+  Tmeasurement m;
+  if (!c->GetMeasurement(m, c->Selection())) return {};
+  return GetInfoLines(m, c->Conversion(), m.kind == mkCounter ? c->NCounters(m.x2) : 0).join(u'\n');
+}
+
+}  // namespace
+
+void TestMeasureCommands::panelFollowsEachCommand_data() {
+  QTest::addColumn<int>("command");
+  QTest::addColumn<int>("row");
+  // A text the panel shows afterwards, or "" for an empty panel.
+  QTest::addColumn<QString>("shows");
+  QTest::newRow("edit rotation") << int(cmEditRotation) << int(iEllipse) << QStringLiteral("Rotation: 30.0°");
+  QTest::newRow("close polygon") << int(cmClosePolygon) << int(iPolygon) << QStringLiteral("Area: 1260 pixels");
+  QTest::newRow("node drag") << int(cmNodeDrag) << int(iLine) << QStringLiteral("Length: 58.31 pixels");
+  // A new ellipse is selected, with no list item; its corner dragged at once
+  // with the ellipse tool still active.
+  QTest::newRow("node drag, new ellipse") << int(cmDrawnNodeDrag) << int(iLine)
+                                          << QStringLiteral("MajorRadius: 31 pixels");
+  // Undo and Redo leave nothing selected, so the panel is empty.
+  QTest::newRow("undo") << int(cmUndo) << int(iEllipse) << QString();
+  QTest::newRow("redo") << int(cmRedo) << int(iEllipse) << QString();
+  // The other way round the same circle: the values stay, and so does the panel.
+  QTest::newRow("invert arc") << int(cmInvertArc) << int(iArc) << QStringLiteral("Angle:270°");
+  QTest::newRow("new factor") << int(cmNewFactor) << int(iLine) << QStringLiteral("Length: 100");
+}
+
+// Each command that changes the selected measurement or the factor leaves the
+// panel showing the current values, without another click on the list.
+void TestMeasureCommands::panelFollowsEachCommand() {
+  QFETCH(int, command);
+  QFETCH(int, row);
+  QFETCH(QString, shows);
+  TImageForm* f = Window();
+  QVERIFY(f);
+  TKvoImage* c = f->Image();
+  Select(f, {row});
+  QCOMPARE(c->Selection(), row);
+  QCOMPARE(Panel(f), CurrentInfo(f));
+
+  switch (command) {
+    case cmEditRotation:
+      EditRotation30(f);
+      break;
+    case cmClosePolygon:
+      Act(f, "polclosemnu")->trigger();
+      break;
+    case cmNodeDrag: {
+      // The line's end (60, 10) dragged to (60, 40) with the selection tool.
+      const Tmeasurement line = c->Measurements()[iLine];
+      QCOMPARE(QPoint(line.x2, line.y2), QPoint(60, 10));
+      mousewindow::Press(f, 60, 10);
+      mousewindow::Move(f, 60, 25, Qt::LeftButton);
+      mousewindow::Move(f, 60, 40, Qt::LeftButton);
+      mousewindow::Release(f, 60, 40);
+      QCOMPARE(QPoint(c->Measurements()[iLine].x2, c->Measurements()[iLine].y2), QPoint(60, 40));
+      break;
+    }
+    case cmDrawnNodeDrag:
+      Tool(f, mkEllipse);
+      mousewindow::Press(f, 100, 100);
+      mousewindow::Move(f, 140, 120, Qt::LeftButton);
+      mousewindow::Release(f, 140, 120);
+      QCOMPARE(c->Selection(), c->NMeasurements() - 1);
+      mousewindow::Press(f, 140, 120);
+      mousewindow::Move(f, 150, 125, Qt::LeftButton);
+      mousewindow::Move(f, 160, 130, Qt::LeftButton);
+      mousewindow::Release(f, 160, 130);
+      QCOMPARE(c->Measurements().back().x2, 160);
+      QCOMPARE(c->Selection(), c->NMeasurements() - 1);
+      break;
+    case cmUndo:
+      EditRotation30(f);
+      Select(f, {row});
+      QVERIFY(Panel(f).contains(QStringLiteral("Rotation: 30.0°")));
+      Run(f, "UndoRedoMnu");
+      break;
+    case cmRedo:
+      EditRotation30(f);
+      Run(f, "UndoRedoMnu");
+      Select(f, {row});
+      QVERIFY(Panel(f).contains(QStringLiteral("Rotation: 12.3°")));
+      Run(f, "UndoRedoMnu");
+      QVERIFY(c->CanUndo());  // it was the redo
+      break;
+    case cmInvertArc:
+      Act(f, "invertArcMnu")->trigger();
+      QCOMPARE(c->Measurements()[iArc].options, 1);
+      break;
+    case cmNewFactor: {
+      const DialogAnswers answers([](QDialog& d) {
+        auto* v = qobject_cast<TFConvert*>(&d);
+        if (!v) return int(QDialog::Rejected);
+        v->localc()->setText(QStringLiteral("2"));
+        return Answer(v->OKBtn(), d);
+      });
+      Run(f, "ConvFactorMnu");
+      QCOMPARE(c->Conversion(), 2.0L);
+      break;
+    }
+    default:
+      QFAIL("no such command");
+  }
+
+  const QString after = Panel(f);
+  QCOMPARE(after, CurrentInfo(f));
+  if (shows.isEmpty())
+    QCOMPARE(c->Selection(), -1);
+  else
+    QVERIFY2(after.contains(shows), qPrintable(after));
 }
 
 QTEST_MAIN(TestMeasureCommands)

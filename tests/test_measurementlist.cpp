@@ -3,8 +3,11 @@
 #include "brushfile.h"
 #include "formfixture.h"
 #include "infolines.h"
+#include "labels.h"
 #include "listitems.h"
 #include "toolpictures.h"
+
+#include <QBuffer>
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -43,6 +46,12 @@ Tmeasurement Shape(int Kind, long double Measure, long double Measure2, bool Sho
   m.show = Show;
   m.color = Color;
   return m;
+}
+
+// A polygon or free form that is closed (and so has an area).
+Tmeasurement Closed(Tmeasurement M) {
+  M.options = 1;
+  return M;
 }
 
 Tmeasurement Counter(int X, int Y, int Series, bool Show = true) {
@@ -113,6 +122,8 @@ class TestMeasurementList : public QObject {
   void itemsAreDrawnFromTheirTexts();
   void measurementsPanelToggles();
   void menuStates();
+  void everyViewShowsTheSameValues_data();
+  void everyViewShowsTheSameValues();
 
  private:
   // A shown window with its panel open and a picture of W x H.
@@ -145,17 +156,17 @@ void TestMeasurementList::itemTexts_data() {
     QTest::newRow(name) << m << n << QString::fromLatin1(c) << QString::fromUtf8(e);
   };
   row("line", Line(152.4), 1, "1", "SLine 1#Length: 152.4#clBlack");
-  row("hidden closed polygon", Shape(mkPolygon, 410, 9632, false, clRed), 2, "1",
+  row("hidden closed polygon", Closed(Shape(mkPolygon, 410, 9632, false, clRed)), 2, "1",
       "HPolygon 2#Length: 410# Area: 9632#clRed");
   row("open polygon", Shape(mkPolygon, 410, 0), 1, "1", "SPolygon 1#Length: 410#clBlack");
-  row("free form", Shape(mkFreeForm, 33.333, 12, true, clGreen), 4, "1",
+  row("free form", Closed(Shape(mkFreeForm, 33.333, 12, true, clGreen)), 4, "1",
       "SFree Form: 4#Length: 33.33# Area: 12#clGreen");
   row("angle not scaled", Shape(mkAngle, 45.5, 0), 1, "2", "SAngle 1#45.5°#clBlack");
   row("ellipse", Ellipse(10, 10, 18, 28), 1, "1", "SEllipse 1#Perimeter: 28.27# Area: 63.62#clBlack");
   row("arc", Arc(), 3, "2", "SArc 3#Radius: 20# Angle: 270#clBlack");
   row("wand", Shape(mkMagicWand, 500, 0, true, clBlue), 1, "2", "SM.Wand 1# Area: 2000#clBlue");
   row("brush", Shape(mkBrush, 500, 0, false, 0x123456), 2, "1", "HSelection 2# Area: 500#$00123456");
-  row("counter", Counter(120, 48, 1), 3, "3", "SCounter 3#X: 120 Y: 48#clBlack");
+  row("counter", Counter(120, 48, 1), 3, "3", "SCounter 3#X: 360 Y: 144#clBlack");
   row("scaled line", Line(100), 1, "0.5", "SLine 1#Length: 50#clBlack");
   row("unknown kind", Shape(mkSelect, 1, 1), 1, "1", "S");
   row("unknown hidden", Shape(42, 1, 1, false), 1, "1", "H");
@@ -250,10 +261,10 @@ void TestMeasurementList::infoLines_data() {
   row("line, factor 1", Line(152.4), "1", {"Length: 152.4 pixels"});
   row("line, factor near 1", Line(152.4), "1.0000001", {"Length: 152.4"});
   row("angle never has a unit", Shape(mkAngle, 45, 0), "1", {"Angle 45°"});
-  row("closed polygon", Shape(mkPolygon, 410, 9632), "1", {"Length: 410 pixels", "Area: 9632 pixels"});
-  row("closed polygon scaled", Shape(mkPolygon, 410, 9632), "2", {"Length: 820", "Area: 38528"});
+  row("closed polygon", Closed(Shape(mkPolygon, 410, 9632)), "1", {"Length: 410 pixels", "Area: 9632 pixels"});
+  row("closed polygon scaled", Closed(Shape(mkPolygon, 410, 9632)), "2", {"Length: 820", "Area: 38528"});
   row("open polygon", Shape(mkPolygon, 410, 0), "1", {"Length: 410 pixels"});
-  row("closed free form", Shape(mkFreeForm, 20, 25), "1", {"Length: 20 pixels", "Area: 25 pixels"});
+  row("closed free form", Closed(Shape(mkFreeForm, 20, 25)), "1", {"Length: 20 pixels", "Area: 25 pixels"});
   row("ellipse 9 x 9", Ellipse(10, 10, 18, 18), "1",
       {"Perimeter: 28.27 pixels", "Area: 63.62 pixels", "Radius: 5 pixels", "Center X: 14 Center Y: 14"});
   row("ellipse 9 x 19", Ellipse(10, 10, 18, 28), "1",
@@ -267,7 +278,7 @@ void TestMeasurementList::infoLines_data() {
        "Center X: 10 Center Y: 10"});
   row("wand", Shape(mkMagicWand, 500, 0), "1", {" Area: 500 pixels"});
   row("brush scaled", Shape(mkBrush, 500, 0), "0.5", {" Area: 125"});
-  row("counter", Counter(120, 48, 2), "2", {"X: 120 Y: 48", "# Counters: 3 Series: 2"}, 3);
+  row("counter", Counter(120, 48, 2), "2", {"X: 240 Y: 96", "# Counters: 3 Series: 2"}, 3);
   row("unknown kind", Shape(mkPan, 1, 1), "1", {});
 }
 
@@ -302,7 +313,7 @@ void TestMeasurementList::listFollowsControl() {
   QAbstractItemView* ml = List(f);
   TKvoImage* c = f->Image();
   for (int i = 0; i < 60; ++i) c->AddMeasurement(i % 4 == 1 ? Counter(i, i, 1) : Line(i + 0.5));
-  c->AddMeasurement(Shape(mkPolygon, 410, 9632, false, clRed));
+  c->AddMeasurement(Closed(Shape(mkPolygon, 410, 9632, false, clRed)));
   f->refreshML();
   QCOMPARE(ml->model()->rowCount(), 61);
   QCOMPARE(ml->model()->index(0, 0).data().toString(), QStringLiteral("SLine 1#Length: 0.5#clBlack"));
@@ -678,6 +689,81 @@ void TestMeasurementList::menuStates() {
   QTest::keyClick(f, Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(Act(f, "UndoRedoMnu")->text(), QStringLiteral("Undo"));
   QCOMPARE(Act(f, "UndoRedoMnu")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+}
+
+// ---- one value, every view ------------------------------------------------------------------
+
+void TestMeasurementList::everyViewShowsTheSameValues_data() {
+  QTest::addColumn<Tmeasurement>("m");
+  QTest::addColumn<QString>("item");  // the list item's value line
+  QTest::addColumn<QStringList>("panel");
+  QTest::addColumn<QString>("label");  // names and values, by tool
+  QTest::addColumn<QString>("csv");
+  const auto row = [](const char* name, Tmeasurement m, const char* item, QStringList panel, const char* label,
+                      const char* csv) {
+    QTest::newRow(name) << m << QString::fromUtf8(item) << panel << QString::fromUtf8(label)
+                        << QString::fromUtf8(csv);
+  };
+  // All at factor 2.5: lengths and positions times 2.5, areas times 6.25.
+  row("line", Line(10), "Length: 25", {"Length: 25"}, "Line 1: 25", "Line 1,25");
+  row("angle", Shape(mkAngle, 45, 0), "45°", {"Angle 45°"}, "Angle 1: 45°", "Angle 1,,,45");
+  row("closed polygon", Closed(Shape(mkPolygon, 10, 6)), "Length: 25 Area: 37.5", {"Length: 25", "Area: 37.5"},
+      "Polygon 1: 25", "Polygon 1,25,37.5");
+  // A file can hold an open shape with an area, or a closed one of area 0:
+  // being closed is what gives a shape its area, in every view.
+  row("open polygon with a stale area", Shape(mkPolygon, 10, 6), "Length: 25", {"Length: 25"}, "Polygon 1: 25",
+      "Polygon 1,25");
+  row("closed free form of area 0", Closed(Shape(mkFreeForm, 4, 0)), "Length: 10 Area: 0",
+      {"Length: 10", "Area: 0"}, "Free Form: 1: 10", "Free Form 1,10,0");
+  Tmeasurement ellipse = Ellipse(10, 10, 18, 28, 12.25);
+  ellipse.measure = 28;
+  ellipse.measure2 = 64;
+  row("ellipse", ellipse, "Perimeter: 70 Area: 400",
+      {"Perimeter: 70", "Area: 400", "MajorRadius: 25", "Minor Radius: 12.5", "Rotation: 12.2°",
+       "Center X: 35 Center Y: 47.5"},
+      "Ellipse 1: 400", "Ellipse 1,70,400,0,35,47.5");
+  Tmeasurement arc = Arc();
+  arc.measure = 48;
+  arc.measure2 = 236;
+  arc.center = QPoint(10, -4);
+  row("arc", arc, "Radius: 25 Angle: 270",
+      {"Radius: 25", "Angle:270°", "Perimeter: 120", "Area:1475", "Center X: 25 Center Y: -10"}, "Arc 1: 270°",
+      "Arc 1,120,1475,270,25,-10");
+  Tmeasurement wand = Shape(mkMagicWand, 500, 0);
+  wand.x1 = 60;
+  wand.y1 = 22;
+  row("wand", wand, " Area: 3125", {" Area: 3125"}, "M.Wand 1: 3125", "M.Wand 1,,3125,,150,55");
+  Tmeasurement brush = Shape(mkBrush, 12, 0);
+  brush.x1 = 4;
+  brush.y1 = 8;
+  brush.options = 1;  // expanded: a click on it changes nothing
+  row("brush", brush, " Area: 75", {" Area: 75"}, "Selection 1: 75", "Selection 1,,75,,10,20");
+  // The counter's position is scaled like every other position.
+  row("counter", Counter(120, 48, 1), "X: 300 Y: 120", {"X: 300 Y: 120", "# Counters: 1 Series: 1"}, "Counter 1",
+      "Counter 1,,,,300,120");
+}
+
+// The list, the information panel, a label on the picture and the exported
+// report show the same numbers for every kind at a factor other than 1.
+void TestMeasurementList::everyViewShowsTheSameValues() {
+  QFETCH(Tmeasurement, m);
+  TImageForm* f = Window();
+  QVERIFY(f);
+  TKvoImage* c = f->Image();
+  c->SetConversion(2.5L);
+  if (m.kind == mkMagicWand || m.kind == mkBrush) m.y2 = c->AddMask(BlankMask(200, 150));
+  c->AddMeasurement(m);
+  f->refreshML();
+
+  QTEST(ParseListItem(List(f)->model()->index(0, 0).data().toString()).Value, "item");
+  ClickItem(f, 0);
+  QCOMPARE(c->Selection(), 0);
+  QTEST(Memo(f)->toPlainText().split(u'\n'), "panel");
+  QTEST(GetLabelText(M(f, 0), 1, true, true, 0, c->Conversion()), "label");
+  QBuffer rows;
+  QVERIFY(rows.open(QIODevice::WriteOnly));
+  QVERIFY(c->ExportMeasurements(FFix.FilePath(QStringLiteral("r.csv")), false, true, &rows));
+  QTEST(QString::fromUtf8(rows.data()).trimmed(), "csv");
 }
 
 QTEST_MAIN(TestMeasurementList)
