@@ -68,13 +68,11 @@ QStringList GetInfoLines(const Tmeasurement& M, long double C, int CountersInSer
     case mkBrush:
       lines << unit(R_A + NumberText(v.Area));
       break;
-    case mkCounter: {
-      const TPositionValue p = v.Position.value_or(TPositionValue{});
-      lines << R_X + GetStrNumber(p.X) + R_Y + GetStrNumber(p.Y);
+    case mkCounter:
+      lines << CounterPixelText(M);
       lines << R_COUNTERNUMBER + QString::number(CountersInSeries) + u' ' + R_COUNTERSERIES2 +
                    QString::number(M.x2);
       break;
-    }
     default:
       break;
   }

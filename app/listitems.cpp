@@ -30,10 +30,8 @@ QString ValueText(const Tmeasurement& M, long double C) {
     case mkMagicWand:
     case mkBrush:
       return AreaText(v);
-    case mkCounter: {
-      const TPositionValue p = v.Position.value_or(TPositionValue{});
-      return R_X + GetStrNumber(p.X) + R_Y + GetStrNumber(p.Y);
-    }
+    case mkCounter:
+      return CounterPixelText(M);
     default:
       return {};
   }

@@ -1,6 +1,7 @@
 #include "measurevalues.h"
 
 #include "imautil.h"
+#include "messages.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -95,3 +96,5 @@ TMeasurementValues MeasurementValues(const Tmeasurement& M, long double C) {
 }
 
 QString NumberText(const std::optional<long double>& V) { return GetStrNumber(V.value_or(0)); }
+
+QString CounterPixelText(const Tmeasurement& M) { return R_X + QString::number(M.x1) + R_Y + QString::number(M.y1); }

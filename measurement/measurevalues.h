@@ -44,5 +44,9 @@ struct TMeasurementValues {
 // a record of no known kind has none.
 TMeasurementValues MeasurementValues(const Tmeasurement& M, long double C);
 
+// A counter's point as the list and the information panel show it: in image
+// pixels, whatever the factor (the reports give it in real units, Position).
+QString CounterPixelText(const Tmeasurement& M);
+
 // The value text (GetStrNumber) of V; a value the kind lacks reads as 0.
 QString NumberText(const std::optional<long double>& V);

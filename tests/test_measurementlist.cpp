@@ -166,7 +166,7 @@ void TestMeasurementList::itemTexts_data() {
   row("arc", Arc(), 3, "2", "SArc 3#Radius: 20# Angle: 270#clBlack");
   row("wand", Shape(mkMagicWand, 500, 0, true, clBlue), 1, "2", "SM.Wand 1# Area: 2000#clBlue");
   row("brush", Shape(mkBrush, 500, 0, false, 0x123456), 2, "1", "HSelection 2# Area: 500#$00123456");
-  row("counter", Counter(120, 48, 1), 3, "3", "SCounter 3#X: 360 Y: 144#clBlack");
+  row("counter", Counter(120, 48, 1), 3, "3", "SCounter 3#X: 120 Y: 48#clBlack");
   row("scaled line", Line(100), 1, "0.5", "SLine 1#Length: 50#clBlack");
   row("unknown kind", Shape(mkSelect, 1, 1), 1, "1", "S");
   row("unknown hidden", Shape(42, 1, 1, false), 1, "1", "H");
@@ -278,7 +278,7 @@ void TestMeasurementList::infoLines_data() {
        "Center X: 10 Center Y: 10"});
   row("wand", Shape(mkMagicWand, 500, 0), "1", {" Area: 500 pixels"});
   row("brush scaled", Shape(mkBrush, 500, 0), "0.5", {" Area: 125"});
-  row("counter", Counter(120, 48, 2), "2", {"X: 240 Y: 96", "# Counters: 3 Series: 2"}, 3);
+  row("counter", Counter(120, 48, 2), "2", {"X: 120 Y: 48", "# Counters: 3 Series: 2"}, 3);
   row("unknown kind", Shape(mkPan, 1, 1), "1", {});
 }
 
@@ -738,8 +738,9 @@ void TestMeasurementList::everyViewShowsTheSameValues_data() {
   brush.y1 = 8;
   brush.options = 1;  // expanded: a click on it changes nothing
   row("brush", brush, " Area: 75", {" Area: 75"}, "Selection 1: 75", "Selection 1,,75,,10,20");
-  // The counter's position is scaled like every other position.
-  row("counter", Counter(120, 48, 1), "X: 300 Y: 120", {"X: 300 Y: 120", "# Counters: 1 Series: 1"}, "Counter 1",
+  // The list and the panel give a counter's point in image pixels; the report
+  // in real units, as every other position.
+  row("counter", Counter(120, 48, 1), "X: 120 Y: 48", {"X: 120 Y: 48", "# Counters: 1 Series: 1"}, "Counter 1",
       "Counter 1,,,,300,120");
 }
 
