@@ -78,8 +78,10 @@ bool TMouseTools::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
   TMeasurementStatus s;
   FImage.ReadMStatus(s);
   // The right button acts as the left one while a measurement is under way,
-  // and erases with the brush; otherwise it only opens the popup menu.
+  // and erases with the brush; otherwise it opens the popup menu, which acts
+  // on the measurement under the pointer with the selection tool.
   if (Button == Qt::RightButton && s.Drawing <= 0 && s.Tool != mkBrush) {
+    if (s.Tool == mkSelect) SelectUnder(Pos);
     FHost.OpenPopup(GlobalPos);
     return false;
   }
@@ -123,7 +125,9 @@ bool TMouseTools::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
 
   if (s.Tool == mkSelect) {
     if (node != -2) {
-      const int i = FImage.CheckSelMeasurement(x, y);
+      // A grabbed node keeps its measurement: the hit test would pick the
+      // first one under the point, an earlier one sharing that point too.
+      const int i = node >= 0 ? FImage.Selection() : FImage.CheckSelMeasurement(x, y);
       if (i >= 0 && FHost.ListVisible()) {
         FHost.SetListItemIndex(i);
         FHost.ShowInfo(i);
@@ -181,6 +185,25 @@ bool TMouseTools::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
   FImage.SaveMStatus(s);
   FImage.update();
   return true;
+}
+
+void TMouseTools::SelectUnder(QPoint Pos) {
+  const int old = FImage.Selection();
+  int x = Pos.x(), y = Pos.y();
+  FImage.CorrectXY(x, y);
+  // A node of the selected measurement keeps it, as a left press would; no
+  // keys: this press edits no vertex.
+  int i = FImage.ValidNodePoint(x, y, Qt::NoModifier) >= 0 ? old : -1;
+  if (i < 0) {
+    FImage.SetSelection(-1);
+    i = FImage.CheckSelMeasurement(x, y);
+  }
+  // The popup menu acts on the list's item, also while the list is hidden.
+  if (i >= 0) {
+    FHost.SetListItemIndex(i);
+    FHost.ShowInfo(i);
+  }
+  if (FImage.Selection() != old) FImage.update();
 }
 
 void TMouseTools::PressFinish(TMeasurementStatus& S, QPoint End) {
@@ -394,7 +417,8 @@ void TMouseTools::ReleaseFreeForm(TMeasurementStatus& S) {
   m.linewidth = FImage.LineWidth();
   m.kind = mkFreeForm;
   m.data = S.Data;
-  FImage.SaveMStatus(S);  // settled before the question
+  // The control keeps showing the free form while the question is open; the
+  // idle status is written after the answer.
   const bool closing = MessageDlg(R_AUTOCLOSEFF, TMsgDlgType::mtConfirmation, mbYes | mbNo) == mbYes;
   GetPolMeasure(m, closing);
   ReleaseFinish(S, m, false);

@@ -68,6 +68,9 @@ class TMouseTools {
   bool UndoArmed() const { return FUndoArmed; }
 
  private:
+  // A right press of the selection tool: selects what a left press would
+  // (the list's item and the panel follow) without grabbing a node.
+  void SelectUnder(QPoint Pos);
   void PressFinish(TMeasurementStatus& S, QPoint End);
   // The end of a node drag: a dragged polygon or free form is measured once,
   // here; the list (keeping its item), the panel and the measurements file

@@ -70,6 +70,7 @@ class TestMouse : public QObject {
   void ellipseRefusedAndSquared();
   void freeFormAsked_data();
   void freeFormAsked();
+  void freeFormShownWhileAsked();
   void wandFailsWithoutSnapshot_data() { ZoomColumn(); }
   void wandFailsWithoutSnapshot();
   void counterTakesLineWidth_data() { ZoomColumn(); }
@@ -452,6 +453,38 @@ void TestMouse::freeFormAsked() {
   QCOMPARE(m.measure2, expected.measure2);
   QCOMPARE(m.options == 1 && m.measure2 > 0, yes);
   QCOMPARE(c->Selection(), 0);
+  QCOMPARE(Status(f).Drawing, 0);
+}
+
+void TestMouse::freeFormShownWhileAsked() {
+  TImageForm* f = FFixture.Window(100);
+  QVERIFY(f);
+  TKvoImage* c = f->Image();
+  c->SetLineColor(0x0000FF);  // red
+  c->SetLineWidth(1);
+  TMeasurementStatus asked;
+  QImage shown;
+  ScriptedPrompts restore;  // takes the handler below away again
+  SetPromptHandler({[&](const TMessageRequest&) {
+                      c->ReadMStatus(asked);
+                      shown = c->grab().toImage();
+                      return static_cast<int>(mbNo);
+                    },
+                    {},
+                    {}});
+  Tool(f, mkFreeForm);
+  Press(f, 10, 10);
+  Move(f, 40, 10, Qt::LeftButton);
+  Move(f, 40, 40, Qt::LeftButton);
+  Release(f, 40, 40);
+  // While asked, the control still holds the free form and shows it.
+  QCOMPARE(asked.Drawing, 1);
+  QCOMPARE(asked.Data, QStringLiteral("#10@10#40@10#40@40"));
+  QCOMPARE(shown.pixel(25, 10), qRgb(255, 0, 0));
+  QCOMPARE(shown.pixel(40, 25), qRgb(255, 0, 0));
+  // Answered, it is added and nothing is under way.
+  QCOMPARE(c->NMeasurements(), 1);
+  QCOMPARE(M(f, 0).data, QStringLiteral("#10@10#40@10#40@40"));
   QCOMPARE(Status(f).Drawing, 0);
 }
 
