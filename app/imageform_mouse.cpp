@@ -19,23 +19,25 @@ void TImageForm::InitMouse() {
   InitToolBars();
 }
 
+// The exact position goes on: on a high-density screen it lies between
+// logical points, and rounding it would pick the pixel beside the one shown.
 void TImageForm::ImageMouseDown(QMouseEvent* Event) {
-  FMouse->MouseDown(Event->button(), Event->modifiers(), Event->position().toPoint(),
+  FMouse->MouseDown(Event->button(), Event->modifiers(), Event->position(),
                     Event->globalPosition().toPoint(), Event->buttons());
 }
 
 void TImageForm::ImageMouseMove(QMouseEvent* Event) {
-  FMouse->MouseMove(Event->buttons(), Event->modifiers(), Event->position().toPoint());
+  FMouse->MouseMove(Event->buttons(), Event->modifiers(), Event->position());
 }
 
 void TImageForm::ImageMouseUp(QMouseEvent* Event) {
-  FMouse->MouseUp(Event->button(), Event->modifiers(), Event->position().toPoint());
+  FMouse->MouseUp(Event->button(), Event->modifiers(), Event->position());
 }
 
 void TImageForm::ImageDblClick(QMouseEvent* Event) {
   // A double click that the press did not take (no picture, or the popup
   // menu of a right click) does nothing either.
-  if (FMouse->MouseDown(Event->button(), Event->modifiers(), Event->position().toPoint(),
+  if (FMouse->MouseDown(Event->button(), Event->modifiers(), Event->position(),
                         Event->globalPosition().toPoint(), Event->buttons()))
     FMouse->DblClick();
 }

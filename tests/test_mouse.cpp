@@ -552,8 +552,8 @@ void TestMouse::counterTakesLineWidth() {
 }
 
 void TestMouse::counterAndWandAtLastHalfPixel() {
-  // At zoom 200 the last screen pixel of a 120 x 90 picture rounds to image
-  // pixel 120 (or row 90): the point is taken into the picture.
+  // At zoom 200 the last screen pixel of a 120 x 90 picture shows image
+  // pixel 119 (row 89): a counter or wand placed there lands in the picture.
   TImageForm* f = FFixture.Window(200);
   QVERIFY(f);
   TKvoImage* c = f->Image();
@@ -567,7 +567,7 @@ void TestMouse::counterAndWandAtLastHalfPixel() {
   Tool(f, mkMagicWand);
   QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(239, 3));
   QCOMPARE(c->NMeasurements(), 2);
-  QCOMPARE(QPoint(M(f, 1).x1, M(f, 1).y1), QPoint(119, 2));
+  QCOMPARE(QPoint(M(f, 1).x1, M(f, 1).y1), QPoint(119, 1));
   // Released further out: nothing, and no message.
   for (const int tool : {mkCounter, mkMagicWand}) {
     Tool(f, tool);
