@@ -7,6 +7,7 @@
 
 #include <QMouseEvent>
 #include <QToolButton>
+#include <cmath>
 
 void TImageForm::InitMouse() {
   FMouse = std::make_unique<TMouseTools>(*FImage, static_cast<TMouseToolHost&>(*this));
@@ -19,25 +20,39 @@ void TImageForm::InitMouse() {
   InitToolBars();
 }
 
-// The exact position goes on: on a high-density screen it lies between
-// logical points, and rounding it would pick the pixel beside the one shown.
+namespace {
+
+// The pointer's exact position on Control. On a high-density screen it lies
+// between logical points, and the rounded one names the pixel beside the one
+// shown in up to 3 of 4 device positions. The widget window hands the
+// control a position rounded to a logical point but keeps the exact one as
+// the scene position, in the window; an event made for the control alone
+// has its own position there, which then differs by the control's offset.
+QPointF ExactPosition(const QMouseEvent* Event, const QWidget* Control) {
+  const QPointF scene = Control->mapFrom(Control->window(), Event->scenePosition());
+  const QPointF d = scene - Event->position();
+  return std::abs(d.x()) < 1 && std::abs(d.y()) < 1 ? scene : Event->position();
+}
+
+}  // namespace
+
 void TImageForm::ImageMouseDown(QMouseEvent* Event) {
-  FMouse->MouseDown(Event->button(), Event->modifiers(), Event->position(),
+  FMouse->MouseDown(Event->button(), Event->modifiers(), ExactPosition(Event, FImage),
                     Event->globalPosition().toPoint(), Event->buttons());
 }
 
 void TImageForm::ImageMouseMove(QMouseEvent* Event) {
-  FMouse->MouseMove(Event->buttons(), Event->modifiers(), Event->position());
+  FMouse->MouseMove(Event->buttons(), Event->modifiers(), ExactPosition(Event, FImage));
 }
 
 void TImageForm::ImageMouseUp(QMouseEvent* Event) {
-  FMouse->MouseUp(Event->button(), Event->modifiers(), Event->position());
+  FMouse->MouseUp(Event->button(), Event->modifiers(), ExactPosition(Event, FImage));
 }
 
 void TImageForm::ImageDblClick(QMouseEvent* Event) {
   // A double click that the press did not take (no picture, or the popup
   // menu of a right click) does nothing either.
-  if (FMouse->MouseDown(Event->button(), Event->modifiers(), Event->position(),
+  if (FMouse->MouseDown(Event->button(), Event->modifiers(), ExactPosition(Event, FImage),
                         Event->globalPosition().toPoint(), Event->buttons()))
     FMouse->DblClick();
 }

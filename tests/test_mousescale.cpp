@@ -3,7 +3,8 @@
 // through that pixel. The program runs at the screen scale QT_SCALE_FACTOR
 // sets before the application starts (CTest runs it at 1, 1.5 and 2); the
 // picture's pixels encode their own coordinates, so what the window draws
-// under a device pixel says which picture pixel the user sees there.
+// under a device pixel says which picture pixel the user sees there. The
+// events take the window system's way: to the window, which hands them on.
 #include "mousewindow.h"
 
 #include <QScreen>
@@ -49,14 +50,30 @@ struct TScreen {
   QPointF Pointer(QPoint D) const { return QPointF(D) / Scale - Origin; }
 };
 
-void Send(TImageForm* F, QEvent::Type Type, QPointF Pos, Qt::MouseButton Button, Qt::MouseButtons Held) {
-  QMouseEvent e(Type, Pos, F->Image()->mapToGlobal(Pos), Button, Held, Qt::NoModifier);
-  QCoreApplication::sendEvent(F->Image(), &e);
+// A mouse event as the window system delivers it: to the window, at an exact
+// position in it, through Qt's own path to the control. Delay is the time
+// since the event before; presses further apart make no double click.
+void Send(TImageForm* F, QEvent::Type Type, QPointF Pos, Qt::MouseButton Button, Qt::MouseButtons Held,
+          int Delay = 1000) {
+  static int time = 0;
+  time += Delay;
+  const QPointF inWindow = Pos + QPointF(F->Image()->mapTo(F, QPoint(0, 0)));
+  qt_handleMouseEvent(F->windowHandle(), inWindow, F->mapToGlobal(inWindow), Held, Button, Type, Qt::NoModifier,
+                      time);
 }
-void Press(TImageForm* F, QPointF Pos) { Send(F, QEvent::MouseButtonPress, Pos, Qt::LeftButton, Qt::LeftButton); }
-void Release(TImageForm* F, QPointF Pos) { Send(F, QEvent::MouseButtonRelease, Pos, Qt::LeftButton, Qt::NoButton); }
+void Press(TImageForm* F, QPointF Pos, int Delay = 1000) {
+  Send(F, QEvent::MouseButtonPress, Pos, Qt::LeftButton, Qt::LeftButton, Delay);
+}
+void Release(TImageForm* F, QPointF Pos) {
+  Send(F, QEvent::MouseButtonRelease, Pos, Qt::LeftButton, Qt::NoButton, 10);
+}
 void Click(TImageForm* F, QPointF Pos) {
   Press(F, Pos);
+  Release(F, Pos);
+}
+void DoubleClick(TImageForm* F, QPointF Pos) {
+  Click(F, Pos);
+  Press(F, Pos, 10);
   Release(F, Pos);
 }
 void Move(TImageForm* F, QPointF Pos) { Send(F, QEvent::MouseMove, Pos, Qt::NoButton, Qt::NoButton); }
@@ -155,8 +172,7 @@ void TestMouseScale::pointerLandsOnShownPixel() {
   QVERIFY2(rows.contains(p1.y()),
            qPrintable(QStringLiteral("drawn over rows %1, clicked row %2").arg(drawn.join(u' ')).arg(p1.y())));
 
-  // A polygon whose last vertex comes from the double click alone (sent
-  // without the press before it, which would add the same vertex).
+  // A polygon ended by a double click.
   Tool(f, mkPolygon);
   const QList<QPoint> corners = {at(30, 80, 1, 0), at(90, 80, 0, 1), at(90, 110, 1, 1)};
   QString data;
@@ -166,8 +182,7 @@ void TestMouseScale::pointerLandsOnShownPixel() {
   }
   Click(f, before.Pointer(corners[0]));
   Click(f, before.Pointer(corners[1]));
-  Send(f, QEvent::MouseButtonDblClick, before.Pointer(corners[2]), Qt::LeftButton, Qt::LeftButton);
-  Release(f, before.Pointer(corners[2]));
+  DoubleClick(f, before.Pointer(corners[2]));
   QCOMPARE(c->NMeasurements(), 2);
   QCOMPARE(M(f, 1).data, data);
 }
