@@ -23,11 +23,12 @@ void TImageForm::InitMouse() {
 namespace {
 
 // The pointer's exact position on Control. On a high-density screen it lies
-// between logical points, and the rounded one names the pixel beside the one
-// shown in up to 3 of 4 device positions. The widget window hands the
-// control a position rounded to a logical point but keeps the exact one as
-// the scene position, in the window; an event made for the control alone
-// has its own position there, which then differs by the control's offset.
+// between logical points, and rounded it names the pixel beside the one
+// shown in up to 3 of 4 device positions. Qt hands a widget a window-system
+// event's position rounded to a logical point and keeps the exact one only
+// as the scene position, in the window. An event sent to the control alone
+// carries its own position as the scene position, the control's offset away
+// from where it maps: its own position counts then.
 QPointF ExactPosition(const QMouseEvent* Event, const QWidget* Control) {
   const QPointF scene = Control->mapFrom(Control->window(), Event->scenePosition());
   const QPointF d = scene - Event->position();
