@@ -7,6 +7,7 @@
 
 #include <QMouseEvent>
 #include <QToolButton>
+#include <cmath>
 
 void TImageForm::InitMouse() {
   FMouse = std::make_unique<TMouseTools>(*FImage, static_cast<TMouseToolHost&>(*this));
@@ -19,23 +20,40 @@ void TImageForm::InitMouse() {
   InitToolBars();
 }
 
+namespace {
+
+// The pointer's exact position on Control. On a high-density screen it lies
+// between logical points, and rounded it names the pixel beside the one
+// shown in up to 3 of 4 device positions. Qt hands a widget a window-system
+// event's position rounded to a logical point and keeps the exact one only
+// as the scene position, in the window. An event sent to the control alone
+// carries its own position as the scene position, the control's offset away
+// from where it maps: its own position counts then.
+QPointF ExactPosition(const QMouseEvent* Event, const QWidget* Control) {
+  const QPointF scene = Control->mapFrom(Control->window(), Event->scenePosition());
+  const QPointF d = scene - Event->position();
+  return std::abs(d.x()) < 1 && std::abs(d.y()) < 1 ? scene : Event->position();
+}
+
+}  // namespace
+
 void TImageForm::ImageMouseDown(QMouseEvent* Event) {
-  FMouse->MouseDown(Event->button(), Event->modifiers(), Event->position().toPoint(),
+  FMouse->MouseDown(Event->button(), Event->modifiers(), ExactPosition(Event, FImage),
                     Event->globalPosition().toPoint(), Event->buttons());
 }
 
 void TImageForm::ImageMouseMove(QMouseEvent* Event) {
-  FMouse->MouseMove(Event->buttons(), Event->modifiers(), Event->position().toPoint());
+  FMouse->MouseMove(Event->buttons(), Event->modifiers(), ExactPosition(Event, FImage));
 }
 
 void TImageForm::ImageMouseUp(QMouseEvent* Event) {
-  FMouse->MouseUp(Event->button(), Event->modifiers(), Event->position().toPoint());
+  FMouse->MouseUp(Event->button(), Event->modifiers(), ExactPosition(Event, FImage));
 }
 
 void TImageForm::ImageDblClick(QMouseEvent* Event) {
   // A double click that the press did not take (no picture, or the popup
   // menu of a right click) does nothing either.
-  if (FMouse->MouseDown(Event->button(), Event->modifiers(), Event->position().toPoint(),
+  if (FMouse->MouseDown(Event->button(), Event->modifiers(), ExactPosition(Event, FImage),
                         Event->globalPosition().toPoint(), Event->buttons()))
     FMouse->DblClick();
 }

@@ -63,7 +63,7 @@ QString StatusBarText(int X, int Y, int Tool, int Drawing, long double Conversio
 
 // ---- press ---------------------------------------------------------------------------------
 
-bool TMouseTools::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint Pos, QPoint GlobalPos,
+bool TMouseTools::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPointF Pos, QPoint GlobalPos,
                             Qt::MouseButtons Held) {
   Held |= Button;
   if (FHeldButton != Qt::NoButton) {
@@ -78,15 +78,17 @@ bool TMouseTools::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
   TMeasurementStatus s;
   FImage.ReadMStatus(s);
   // The right button acts as the left one while a measurement is under way,
-  // and erases with the brush; otherwise it only opens the popup menu.
+  // and erases with the brush; otherwise it opens the popup menu, which acts
+  // on the measurement under the pointer with the selection tool.
   if (Button == Qt::RightButton && s.Drawing <= 0 && s.Tool != mkBrush) {
+    if (s.Tool == mkSelect) SelectUnder(Pos);
     FHost.OpenPopup(GlobalPos);
     return false;
   }
 
   const int old = FImage.Selection();
-  int x = Pos.x(), y = Pos.y();
-  FImage.CorrectXY(x, y);
+  const QPoint at = FImage.CorrectXY(Pos);
+  const int x = at.x(), y = at.y();
   // The node test runs before anything is held or started: a refused vertex
   // deletion shows its message there, which swallows the release, so that
   // press ends here. A brush press never grabs a node, so its stroke is
@@ -123,7 +125,9 @@ bool TMouseTools::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
 
   if (s.Tool == mkSelect) {
     if (node != -2) {
-      const int i = FImage.CheckSelMeasurement(x, y);
+      // A grabbed node keeps its measurement: the hit test would pick the
+      // first one under the point, an earlier one sharing that point too.
+      const int i = node >= 0 ? FImage.Selection() : FImage.CheckSelMeasurement(x, y);
       if (i >= 0 && FHost.ListVisible()) {
         FHost.SetListItemIndex(i);
         FHost.ShowInfo(i);
@@ -183,6 +187,25 @@ bool TMouseTools::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
   return true;
 }
 
+void TMouseTools::SelectUnder(QPointF Pos) {
+  const int old = FImage.Selection();
+  const QPoint at = FImage.CorrectXY(Pos);
+  const int x = at.x(), y = at.y();
+  // A node of the selected measurement keeps it, as a left press would; no
+  // keys: this press edits no vertex.
+  int i = FImage.ValidNodePoint(x, y, Qt::NoModifier) >= 0 ? old : -1;
+  if (i < 0) {
+    FImage.SetSelection(-1);
+    i = FImage.CheckSelMeasurement(x, y);
+  }
+  // The popup menu acts on the list's item, also while the list is hidden.
+  if (i >= 0) {
+    FHost.SetListItemIndex(i);
+    FHost.ShowInfo(i);
+  }
+  if (FImage.Selection() != old) FImage.update();
+}
+
 void TMouseTools::PressFinish(TMeasurementStatus& S, QPoint End) {
   S.Drawing = 0;
   Tmeasurement m;
@@ -225,7 +248,7 @@ void TMouseTools::AppendVertex(TMeasurementStatus& S, int X, int Y) {
 
 // ---- move ---------------------------------------------------------------------------------------
 
-void TMouseTools::MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, QPoint Pos) {
+void TMouseTools::MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, QPointF Pos) {
   // No button held: a press whose release never came (a window that opened
   // meanwhile took it) ends here, and nothing else happens.
   if (Buttons == Qt::NoButton && (FHeldButton != Qt::NoButton || FImage.ImouseDown() || FImage.Node() >= 0)) {
@@ -235,9 +258,9 @@ void TMouseTools::MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shif
   TMeasurementStatus s;
   FImage.ReadMStatus(s);
   if (FImage.ImouseDown() && s.Tool == mkBrush) {
-    if (FImage.rect().contains(Pos)) {
-      int x = Pos.x(), y = Pos.y();
-      FImage.CorrectXY(x, y);
+    if (OnControl(Pos)) {
+      const QPoint at = FImage.CorrectXY(Pos);
+      const int x = at.x(), y = at.y();
       if (FBrushIndex >= 0) {
         const bool erase = FMouseButton == Qt::RightButton || FHost.EraseDown();
         FImage.EditBrush(x, y, FBrushIndex, GetBrushSize(FHost.BrushSizePosition()), erase, false);
@@ -249,8 +272,8 @@ void TMouseTools::MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shif
     FImage.SetImouseDown(false);
   }
 
-  int x = Pos.x(), y = Pos.y();
-  FImage.CorrectXY(x, y);
+  const QPoint at = FImage.CorrectXY(Pos);
+  int x = at.x(), y = at.y();
   FHost.PointerAt(x, y);
 
   if (FImage.Node() >= 0) {
@@ -299,7 +322,7 @@ void TMouseTools::MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shif
 
 // ---- release ----------------------------------------------------------------------------------
 
-void TMouseTools::MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint Pos) {
+void TMouseTools::MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPointF Pos) {
   // Only the release of the taken press counts: not that of a press that was
   // not taken, nor of another button pressed meanwhile.
   if (Button != FHeldButton) return;
@@ -307,8 +330,8 @@ void TMouseTools::MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, Q
   if (!FImage.HasGraphic()) return;
   FImage.SetImouseDown(false);
   FUndoArmed = true;
-  int x = Pos.x(), y = Pos.y();
-  FImage.CorrectXY(x, y);
+  const QPoint at = FImage.CorrectXY(Pos);
+  const int x = at.x(), y = at.y();
 
   if (FinishNodeDrag()) return;
 
@@ -376,11 +399,15 @@ void TMouseTools::MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, Q
   }
 }
 
-bool TMouseTools::PointInPicture(QPoint Pos, int& X, int& Y) const {
-  if (!FImage.rect().contains(Pos)) return false;
-  X = Pos.x();
-  Y = Pos.y();
-  FImage.CorrectXY(X, Y);
+bool TMouseTools::OnControl(QPointF Pos) const {
+  return Pos.x() >= 0 && Pos.y() >= 0 && Pos.x() < FImage.width() && Pos.y() < FImage.height();
+}
+
+bool TMouseTools::PointInPicture(QPointF Pos, int& X, int& Y) const {
+  if (!OnControl(Pos)) return false;
+  const QPoint at = FImage.CorrectXY(Pos);
+  X = at.x();
+  Y = at.y();
   X = std::clamp(X, 0, std::max(0, FImage.Picture().width() - 1));
   Y = std::clamp(Y, 0, std::max(0, FImage.Picture().height() - 1));
   return true;
@@ -394,7 +421,8 @@ void TMouseTools::ReleaseFreeForm(TMeasurementStatus& S) {
   m.linewidth = FImage.LineWidth();
   m.kind = mkFreeForm;
   m.data = S.Data;
-  FImage.SaveMStatus(S);  // settled before the question
+  // The control keeps showing the free form while the question is open; the
+  // idle status is written after the answer.
   const bool closing = MessageDlg(R_AUTOCLOSEFF, TMsgDlgType::mtConfirmation, mbYes | mbNo) == mbYes;
   GetPolMeasure(m, closing);
   ReleaseFinish(S, m, false);

@@ -7,6 +7,7 @@
 #include "global.h"
 
 #include <QPoint>
+#include <QPointF>
 #include <QString>
 #include <Qt>
 
@@ -46,16 +47,17 @@ class TMouseTools {
  public:
   TMouseTools(TKvoCustomImage& Image, TMouseToolHost& Host) : FImage(Image), FHost(Host) {}
 
-  // The control's events; positions in control (screen) pixels. A press
+  // The control's events; positions in control (screen) pixels, exact (a
+  // high-density screen reports positions between them). A press
   // returns false when it was not taken (no picture, a right press that
   // opened the popup menu, another button pressed while a taken one is still
   // down, a refused vertex deletion): its release and double click are then
   // ignored. Held are the buttons down at the press, Button included; left
   // empty, only Button is taken to be down.
-  bool MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint Pos, QPoint GlobalPos,
+  bool MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPointF Pos, QPoint GlobalPos,
                  Qt::MouseButtons Held = Qt::NoButton);
-  void MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, QPoint Pos);
-  void MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint Pos);
+  void MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, QPointF Pos);
+  void MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPointF Pos);
   void DblClick();
   void MouseLeave();
 
@@ -68,6 +70,9 @@ class TMouseTools {
   bool UndoArmed() const { return FUndoArmed; }
 
  private:
+  // A right press of the selection tool: selects what a left press would
+  // (the list's item and the panel follow) without grabbing a node.
+  void SelectUnder(QPointF Pos);
   void PressFinish(TMeasurementStatus& S, QPoint End);
   // The end of a node drag: a dragged polygon or free form is measured once,
   // here; the list (keeping its item), the panel and the measurements file
@@ -86,9 +91,11 @@ class TMouseTools {
   // Appends a vertex to the figure under way through the control, which
   // extends its own text in place; S follows.
   void AppendVertex(TMeasurementStatus& S, int X, int Y);
-  // The release point of a counter or wand, clamped into the picture when it
-  // fell outside only by rounding; false for one released beyond the control.
-  bool PointInPicture(QPoint Pos, int& X, int& Y) const;
+  // The release point of a counter or wand, kept inside the picture; false
+  // for one released beyond the control.
+  bool PointInPicture(QPointF Pos, int& X, int& Y) const;
+  // Pos lies on the control (right and bottom edges excluded).
+  bool OnControl(QPointF Pos) const;
 
   TKvoCustomImage& FImage;
   TMouseToolHost& FHost;

@@ -255,9 +255,20 @@ const dparray& TKvoCustomImage::MStatusPoints(bool& Ok) const {
 
 // ---- coordinates -------------------------------------------------------------------
 
+QPoint TKvoCustomImage::CorrectXY(const QPointF& Pos) const {
+  // A position a rounding error short of a pixel's edge (screen positions
+  // are whole device pixels divided by the scale) counts as on the edge.
+  constexpr long double kSlack = 1e-6L;
+  const auto map = [this](qreal V) {
+    return RoundToInt32(std::floor(static_cast<long double>(V) * 100 / FZoom + kSlack));
+  };
+  return {map(Pos.x()), map(Pos.y())};
+}
+
 void TKvoCustomImage::CorrectXY(int& X, int& Y) const {
-  X = RoundToInt32(static_cast<long double>(X) * 100 / FZoom);
-  Y = RoundToInt32(static_cast<long double>(Y) * 100 / FZoom);
+  const QPoint p = CorrectXY(QPointF(X, Y));
+  X = p.x();
+  Y = p.y();
 }
 
 int TKvoCustomImage::GZ(int V) const { return RoundToInt32(static_cast<long double>(V) * FZoom / 100); }

@@ -113,7 +113,11 @@ class TKvoCustomImage : public QWidget {
   const dparray& MStatusPoints(bool& Ok) const;
 
   // ---- coordinates -----------------------------------------------------------
-  void CorrectXY(int& X, int& Y) const;  // screen to image
+  // Screen to image: the picture pixel under control position Pos, the floor
+  // of Pos * 100 / Zoom. Taken from the exact position, so a pointer between
+  // two logical points (a high-density screen) lands on the pixel drawn there.
+  QPoint CorrectXY(const QPointF& Pos) const;
+  void CorrectXY(int& X, int& Y) const;  // the same for a whole control pixel
   int GZ(int V) const;                   // image to screen
 
   // ---- masks -----------------------------------------------------------------

@@ -3,6 +3,7 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+#include <cmath>
 
 namespace {
 Tmeasurement Make(int kind, int x1 = 0, int x2 = 0, int y2 = 0) {
@@ -29,6 +30,8 @@ class TestKvoImage : public QObject {
   void selectionAndSelType();
   void coordinates_data();
   void coordinates();
+  void exactCoordinates_data();
+  void exactCoordinates();
   void zoomNeverBelowOne();
   void getWH();
   void repaintOnlyOnChange();
@@ -172,16 +175,17 @@ void TestKvoImage::coordinates_data() {
   QTest::addColumn<int>("image");
   QTest::addColumn<int>("image_in");
   QTest::addColumn<int>("screen_out");
-  // CorrectXY: screen -> image; GZ: image -> screen; halves go to even.
-  QTest::newRow("200: 3") << 200 << 3 << 2 << 3 << 6;
+  // CorrectXY: screen -> image, the pixel under the screen pixel (the floor);
+  // GZ: image -> screen, halves go to even.
+  QTest::newRow("200: 3") << 200 << 3 << 1 << 3 << 6;
   QTest::newRow("200: 5") << 200 << 5 << 2 << 5 << 10;
-  QTest::newRow("200: 7") << 200 << 7 << 4 << 7 << 14;
+  QTest::newRow("200: 7") << 200 << 7 << 3 << 7 << 14;
   QTest::newRow("50: 3") << 50 << 3 << 6 << 3 << 2;   // GZ(3)=1.5 -> 2
   QTest::newRow("50: 5") << 50 << 5 << 10 << 5 << 2;  // GZ(5)=2.5 -> 2
   QTest::newRow("150: 3") << 150 << 3 << 2 << 3 << 4;  // GZ(3)=4.5 -> 4
   QTest::newRow("150: 5") << 150 << 5 << 3 << 5 << 8;  // 3.33 -> 3; 7.5 -> 8
   QTest::newRow("100: -7") << 100 << -7 << -7 << -7 << -7;
-  QTest::newRow("200: -3") << 200 << -3 << -2 << -3 << -6;
+  QTest::newRow("200: -3") << 200 << -3 << -2 << -3 << -6;  // -1.5 -> -2
 }
 
 void TestKvoImage::coordinates() {
@@ -197,6 +201,33 @@ void TestKvoImage::coordinates() {
   QCOMPARE(x, image);
   QCOMPARE(y, image);
   QCOMPARE(c.GZ(image_in), screen_out);
+}
+
+void TestKvoImage::exactCoordinates_data() {
+  QTest::addColumn<int>("zoom");
+  QTest::addColumn<double>("screen");
+  QTest::addColumn<int>("image");
+  // A high-density screen reports positions between logical points; the
+  // pixel is the one whose area holds the position.
+  QTest::newRow("100: 10.5") << 100 << 10.5 << 10;
+  QTest::newRow("100: 10.75") << 100 << 10.75 << 10;
+  QTest::newRow("100: -0.5") << 100 << -0.5 << -1;
+  QTest::newRow("200: 3.5") << 200 << 3.5 << 1;
+  QTest::newRow("200: 4") << 200 << 4.0 << 2;
+  QTest::newRow("150: 1.4") << 150 << 1.4 << 0;
+  QTest::newRow("150: 1.5") << 150 << 1.5 << 1;
+  // A rounding error short of an edge is on the edge.
+  QTest::newRow("300: just below 3") << 300 << std::nextafter(3.0, 0.0) << 1;
+  QTest::newRow("100: beyond the range") << 100 << 1e12 << int(INT32_MAX);
+}
+
+void TestKvoImage::exactCoordinates() {
+  QFETCH(int, zoom);
+  QFETCH(double, screen);
+  QFETCH(int, image);
+  TKvoImage c;
+  c.SetZoom(zoom);
+  QCOMPARE(c.CorrectXY(QPointF(screen, screen)), QPoint(image, image));
 }
 
 void TestKvoImage::zoomNeverBelowOne() {

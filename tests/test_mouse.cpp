@@ -70,6 +70,7 @@ class TestMouse : public QObject {
   void ellipseRefusedAndSquared();
   void freeFormAsked_data();
   void freeFormAsked();
+  void freeFormShownWhileAsked();
   void wandFailsWithoutSnapshot_data() { ZoomColumn(); }
   void wandFailsWithoutSnapshot();
   void counterTakesLineWidth_data() { ZoomColumn(); }
@@ -455,6 +456,38 @@ void TestMouse::freeFormAsked() {
   QCOMPARE(Status(f).Drawing, 0);
 }
 
+void TestMouse::freeFormShownWhileAsked() {
+  TImageForm* f = FFixture.Window(100);
+  QVERIFY(f);
+  TKvoImage* c = f->Image();
+  c->SetLineColor(0x0000FF);  // red
+  c->SetLineWidth(1);
+  TMeasurementStatus asked;
+  QImage shown;
+  ScriptedPrompts restore;  // takes the handler below away again
+  SetPromptHandler({[&](const TMessageRequest&) {
+                      c->ReadMStatus(asked);
+                      shown = c->grab().toImage();
+                      return static_cast<int>(mbNo);
+                    },
+                    {},
+                    {}});
+  Tool(f, mkFreeForm);
+  Press(f, 10, 10);
+  Move(f, 40, 10, Qt::LeftButton);
+  Move(f, 40, 40, Qt::LeftButton);
+  Release(f, 40, 40);
+  // While asked, the control still holds the free form and shows it.
+  QCOMPARE(asked.Drawing, 1);
+  QCOMPARE(asked.Data, QStringLiteral("#10@10#40@10#40@40"));
+  QCOMPARE(shown.pixel(25, 10), qRgb(255, 0, 0));
+  QCOMPARE(shown.pixel(40, 25), qRgb(255, 0, 0));
+  // Answered, it is added and nothing is under way.
+  QCOMPARE(c->NMeasurements(), 1);
+  QCOMPARE(M(f, 0).data, QStringLiteral("#10@10#40@10#40@40"));
+  QCOMPARE(Status(f).Drawing, 0);
+}
+
 void TestMouse::wandFailsWithoutSnapshot() {
   QFETCH(int, zoom);
   TImageForm* f = FFixture.Window(zoom, WandPicture(120, 90));
@@ -519,8 +552,8 @@ void TestMouse::counterTakesLineWidth() {
 }
 
 void TestMouse::counterAndWandAtLastHalfPixel() {
-  // At zoom 200 the last screen pixel of a 120 x 90 picture rounds to image
-  // pixel 120 (or row 90): the point is taken into the picture.
+  // At zoom 200 the last screen pixel of a 120 x 90 picture shows image
+  // pixel 119 (row 89): a counter or wand placed there lands in the picture.
   TImageForm* f = FFixture.Window(200);
   QVERIFY(f);
   TKvoImage* c = f->Image();
@@ -534,7 +567,7 @@ void TestMouse::counterAndWandAtLastHalfPixel() {
   Tool(f, mkMagicWand);
   QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(239, 3));
   QCOMPARE(c->NMeasurements(), 2);
-  QCOMPARE(QPoint(M(f, 1).x1, M(f, 1).y1), QPoint(119, 2));
+  QCOMPARE(QPoint(M(f, 1).x1, M(f, 1).y1), QPoint(119, 1));
   // Released further out: nothing, and no message.
   for (const int tool : {mkCounter, mkMagicWand}) {
     Tool(f, tool);

@@ -13,7 +13,23 @@
 
 using namespace mousewindow;
 
+Q_DECLARE_METATYPE(Tmeasurement)
+
 namespace {
+
+Tmeasurement AngleRecord(QPoint A, QPoint Vertex, QPoint B) {
+  Tmeasurement m;
+  m.kind = mkAngle;
+  m.x1 = A.x();
+  m.y1 = A.y();
+  m.x2 = Vertex.x();
+  m.y2 = Vertex.y();
+  m.x3 = B.x();
+  m.y3 = B.y();
+  m.linewidth = 1;
+  m.measure = GetAngleMeasure(m);
+  return m;
+}
 
 struct TPaintCounter : QObject {
   int Paints = 0;
@@ -40,6 +56,10 @@ class TestMouseEdit : public QObject {
   void shiftInsertAndCtrlDelete();
   void brushPaintsAndErases_data() { ZoomColumn(); }
   void brushPaintsAndErases();
+  void grabbedNodeKeepsItsMeasurement_data();
+  void grabbedNodeKeepsItsMeasurement();
+  void rightPressSelectsForPopup_data();
+  void rightPressSelectsForPopup();
   void rightClickOnNodeOnlyOpensPopup_data() { ZoomColumn(); }
   void rightClickOnNodeOnlyOpensPopup();
   void otherButtonWhileHeld_data() { ZoomColumn(); }
@@ -97,6 +117,120 @@ void TestMouseEdit::nodeDragUndoneInOneStep() {
   QVERIFY(QFileInfo::exists(picture + ".kmr"));
   c->ApplyUndo();
   QCOMPARE(QPoint(M(f, 0).x2, M(f, 0).y2), QPoint(80, 20));
+}
+
+void TestMouseEdit::grabbedNodeKeepsItsMeasurement_data() {
+  QTest::addColumn<Tmeasurement>("earlier");
+  QTest::addColumn<Tmeasurement>("selected");
+  QTest::addColumn<QPoint>("shared");
+  QTest::addColumn<QPoint>("to");
+  QTest::addColumn<Tmeasurement>("moved");
+  // The selected measurement is the later one: the hit test alone would pick
+  // the earlier one under the shared point.
+  QTest::newRow("line end on a line end")
+      << LineRecord(10, 50, 100, 50) << LineRecord(50, 10, 50, 50) << QPoint(50, 50) << QPoint(60, 80)
+      << LineRecord(50, 10, 60, 80);
+  QTest::newRow("angle vertex on a line end")
+      << LineRecord(10, 60, 60, 60) << AngleRecord({30, 20}, {60, 60}, {100, 40}) << QPoint(60, 60)
+      << QPoint(70, 80) << AngleRecord({30, 20}, {70, 80}, {100, 40});
+  QTest::newRow("polygon vertex on a line")
+      << LineRecord(10, 30, 100, 30) << Polygon({{40, 30}, {80, 70}, {20, 70}}, true) << QPoint(40, 30)
+      << QPoint(45, 10) << Polygon({{45, 10}, {80, 70}, {20, 70}}, true);
+}
+
+void TestMouseEdit::grabbedNodeKeepsItsMeasurement() {
+  QFETCH(Tmeasurement, earlier);
+  QFETCH(Tmeasurement, selected);
+  QFETCH(QPoint, shared);
+  QFETCH(QPoint, to);
+  QFETCH(Tmeasurement, moved);
+  TImageForm* f = FFixture.Window(100);
+  QVERIFY(f);
+  TKvoImage* c = f->Image();
+  c->AddMeasurement(earlier);
+  c->AddMeasurement(selected);
+  f->refreshML();
+  ClickItem(f, 1);
+  QCOMPARE(c->Selection(), 1);
+
+  Press(f, shared.x(), shared.y());
+  QCOMPARE(c->Selection(), 1);
+  QCOMPARE(f->MLItemIndex(), 1);
+  Move(f, (shared.x() + to.x()) / 2, (shared.y() + to.y()) / 2, Qt::LeftButton);
+  Move(f, to.x(), to.y(), Qt::LeftButton);
+  Release(f, to.x(), to.y());
+  QVERIFY(SameRecord(M(f, 0), earlier));
+  const Tmeasurement m = M(f, 1);
+  QCOMPARE(m.data, moved.data);
+  QCOMPARE(QList<int>({m.x1, m.y1, m.x2, m.y2, m.x3, m.y3}),
+           QList<int>({moved.x1, moved.y1, moved.x2, moved.y2, moved.x3, moved.y3}));
+  QCOMPARE(m.measure, moved.measure);
+  QCOMPARE(m.measure2, moved.measure2);
+  QCOMPARE(c->Selection(), 1);
+  QCOMPARE(f->MLItemIndex(), 1);
+  QCOMPARE(Memo(f), GetInfoLines(m, 1, 0).join(u'\n'));
+  // One step back to before the drag, for both.
+  c->ApplyUndo();
+  QVERIFY(SameRecord(M(f, 0), earlier));
+  QVERIFY(SameRecord(M(f, 1), selected));
+}
+
+void TestMouseEdit::rightPressSelectsForPopup_data() {
+  QTest::addColumn<bool>("listShown");
+  QTest::newRow("list shown") << true;
+  // The popup menu acts on the list's item even while the list is hidden.
+  QTest::newRow("list hidden") << false;
+}
+
+void TestMouseEdit::rightPressSelectsForPopup() {
+  QFETCH(bool, listShown);
+  TImageForm* f = FFixture.Window(100);
+  QVERIFY(f);
+  TKvoImage* c = f->Image();
+  ScriptedPrompts prompts;
+  prompts.Answers = {mbYes};
+  prompts.Install();
+  const Tmeasurement a = LineRecord(10, 10, 80, 10), b = LineRecord(10, 50, 80, 50);
+  const Tmeasurement d = Polygon({{20, 60}, {100, 60}, {100, 80}}, true);
+  for (const Tmeasurement& m : {a, b, d}) c->AddMeasurement(m);
+  f->refreshML();
+  ClickItem(f, 0);
+  if (!listShown) f->VMmnuClick();
+  auto* popup = f->findChild<QMenu*>("POPM");
+  const int undoState = c->UndoState();
+
+  // On B: B is selected, in the control, the list and the panel, and the
+  // popup menu opens; nothing is grabbed or changed.
+  Press(f, 40, 51, Qt::RightButton);
+  QVERIFY(popup->isVisible());
+  popup->hide();
+  QCOMPARE(c->Selection(), 1);
+  QCOMPARE(f->MLItemIndex(), 1);
+  QCOMPARE(Memo(f), GetInfoLines(b, 1, 0).join(u'\n'));
+  QCOMPARE(c->Node(), -1);
+  QVERIFY(!c->ImouseDown());
+  Move(f, 60, 30, Qt::RightButton);
+  Release(f, 60, 30, Qt::RightButton);
+  QVERIFY(SameRecord(M(f, 1), b));
+  QCOMPARE(c->UndoState(), undoState);
+
+  // Its Delete, answered Yes, deletes B.
+  Act(f, "MenuItem6")->trigger();
+  QCOMPARE(prompts.Shown, QStringList{R_DELETE_M1});
+  QCOMPARE(c->NMeasurements(), 2);
+  QVERIFY(SameRecord(M(f, 0), a));
+  QVERIFY(SameRecord(M(f, 1), d));
+
+  // Right presses with Shift on a side of the polygon, the second while it
+  // is selected, insert no vertex: they only select.
+  for (int i = 0; i < 2; ++i) {
+    Press(f, 60, 61, Qt::RightButton, Qt::ShiftModifier);
+    QVERIFY(popup->isVisible());
+    popup->hide();
+    Release(f, 60, 61, Qt::RightButton, Qt::ShiftModifier);
+    QCOMPARE(c->Selection(), 1);
+  }
+  QCOMPARE(M(f, 1).data, d.data);
 }
 
 void TestMouseEdit::shiftInsertAndCtrlDelete() {

@@ -41,6 +41,11 @@ TOOL_TOPS = {"select": 1, "line": 25, "angle": 49, "polygon": 73, "freeform": 97
 
 MESSAGE_TITLE = "KalvoroIM"  # the title of every message box
 
+# The screen scale the program runs at (KVO_E2E_SCALE, a whole number; run.sh
+# makes the display that much larger): every logical pixel is SCALE x SCALE
+# device pixels, and the picture at zoom 100 is SCALE times its size.
+SCALE = int(os.environ.get("KVO_E2E_SCALE", "1"))
+
 
 class Failure(Exception):
     """A check that did not hold; its text says what was expected."""
@@ -324,6 +329,8 @@ class Session:
             "TMPDIR": folders["tmp"],
             "ASAN_OPTIONS": "detect_leaks=0",
         })
+        if SCALE != 1:
+            self.env["QT_SCALE_FACTOR"] = str(SCALE)
         self.settings = os.path.join(folders["config"], os.path.basename(self.binary) + ".cfg")
         self.started = time.monotonic()
         _deadline[0] = self.started + LIMIT
@@ -401,7 +408,7 @@ class Window:
         """Waits until the whole picture is on screen at zoom 100 (somewhere
         else than moved_from, when given) and keeps its position: the
         bounding box of the frame's colour must have the picture's size."""
-        w, h = self.picture_size
+        w, h = self.picture_size[0] * SCALE, self.picture_size[1] * SCALE
         seen = ["nothing"]
 
         def found():
@@ -422,8 +429,11 @@ class Window:
         return self.origin
 
     def at(self, px, py):
-        """Screen position of the picture's pixel (px, py)."""
-        return self.origin[0] + px, self.origin[1] + py
+        """Screen position of the picture's pixel (px, py): on a scaled screen
+        the last device pixel of its block, the one a rounded pointer
+        position would push into the next picture pixel."""
+        return (self.origin[0] + px * SCALE + SCALE - 1,
+                self.origin[1] + py * SCALE + SCALE - 1)
 
     def activate(self):
         """Gives the window the keyboard. Without a window manager nothing
@@ -431,7 +441,7 @@ class Window:
         the picture does, as it would for a user."""
         if focused_window() != self.id:
             check(not visible_windows(MESSAGE_TITLE), "a message box is open unexpectedly")
-            click(self.x + self.width - 15, self.y + self.height // 2)
+            click(self.x + self.width - 15 * SCALE, self.y + self.height // 2)
         wait_focus(self.id)
 
     def key(self, *keys):
@@ -439,11 +449,11 @@ class Window:
         key(*keys)
 
     def tool(self, name):
-        click(self.x + 13, self.toolbar_top + TOOL_TOPS[name] + 12)
+        click(self.x + 13 * SCALE, self.toolbar_top + (TOOL_TOPS[name] + 12) * SCALE)
 
     def open_menu(self, offset_x):
         """Clicks a menu of the menu bar, offset_x pixels from the window's left."""
-        click(self.x + offset_x, self.menu_y)
+        click(self.x + offset_x * SCALE, self.menu_y)
 
     def menu_command(self, offset_x, keys):
         """Opens a menu and walks it with the keyboard."""
@@ -470,7 +480,7 @@ class Window:
 
     def shot(self):
         w, h = self.picture_size
-        return screenshot(self.origin[0], self.origin[1], w, h)
+        return screenshot(self.origin[0], self.origin[1], w * SCALE, h * SCALE)
 
 
 # ---- files the program writes -------------------------------------------------------------
