@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QMargins>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSet>
@@ -17,12 +18,14 @@
 
 class QAction;
 class QImage;
+class QLineEdit;
 class QMenu;
 class QScrollBar;
 class QTimer;
 class QToolButton;
 class TKvoImage;
 class TMeasurementListModel;
+struct TWindowPlace;
 
 namespace Ui {
 class TImageForm;
@@ -283,7 +286,15 @@ class TImageForm : public QMainWindow, private TMouseToolHost {
   void FormShow();
   void FormClose(QCloseEvent* Event);
   void FormResize();
+  // Sized from the preferences and centred in the screen's available area.
   void PlaceCentred();
+  void Place(const TWindowPlace& Where);
+  static QSize PreferredSize();
+  QSize MinimumWindowSize() const;
+  // The available area of this window's screen (less the desktop's panels).
+  QRect AvailableArea() const;
+  // The window manager's frame around a document window, once one is shown.
+  QMargins KnownFrameMargins() const;
   // A command for Action; it runs only while the rule that SetCommandAllowed
   // registered (or Allowed, when given) allows it. Without a rule it always may.
   void BindCommand(QAction* Action, std::function<void()> Handler, std::function<bool()> Allowed = {});
