@@ -44,8 +44,9 @@ std::function<void()>& TerminateHandler() {
 }
 
 // Whole-program watcher: refreshes the menu states of the window a shortcut
-// is about to be matched in, and turns a quit request of the platform (the
-// desktop session, the dock) into the same questions as File > Exit.
+// is about to be matched in, tells a window of the presses in it (for where
+// its keyboard goes), and turns a quit request of the platform (the desktop
+// session, the dock) into the same questions as File > Exit.
 class TWindowGuard : public QObject {
  public:
   static void Install() {
@@ -74,8 +75,11 @@ class TWindowGuard : public QObject {
           if (auto* form = qobject_cast<TImageForm*>(w->window()))
             form->RefreshMenuStatesForKey(static_cast<QKeyEvent*>(Event)->key());
         return false;
-      case QEvent::KeyPress:
       case QEvent::MouseButtonPress:
+        if (auto* w = qobject_cast<QWidget*>(Watched))
+          if (auto* form = qobject_cast<TImageForm*>(w->window())) form->KeyboardAfterPress(w);
+        [[fallthrough]];
+      case QEvent::KeyPress:
         // The session's consent covers only the quit that follows it: a
         // cancelled logout and further work must be asked about again.
         Granted() = false;

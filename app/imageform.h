@@ -164,6 +164,12 @@ class TImageForm : public QMainWindow, private TMouseToolHost {
   // Sizes the brush preview for a diameter in image pixels at the zoom.
   void setCircle(int Size);
 
+  // ---- the keyboard (imageform_keyboard.cpp) ---------------------------------------
+  // A mouse press on Target in this window, after Qt gave the keyboard to
+  // whatever takes it on a click: a press that left it in a typing box (on a
+  // button, a tool, a bar) gives it back to the picture.
+  void KeyboardAfterPress(QWidget* Target);
+
   // ---- the popup menu of the list and the image -----------------------------------
   // Opens POPM at GlobalPos when the active tool has it (every tool but the
   // brush); false when it was not opened.
@@ -306,6 +312,16 @@ class TImageForm : public QMainWindow, private TMouseToolHost {
   // Reload: one refresh of the menus compares it once; a command about to
   // run compares afresh.
   bool NotSavedForRules();
+
+  // ---- the keyboard (imageform_keyboard.cpp) --------------------------------------------
+  // Enter released in Box applies it (Apply); Escape drops what was typed.
+  // Either way the keyboard goes back to the picture.
+  void HookTypingBox(QLineEdit* Box, std::function<void()> Apply);
+  // The picture (its scroll box) takes the keyboard: the window's shortcuts
+  // and the scroll keys work there.
+  void GiveKeyboardToPicture();
+  // The zoom, tolerance or brush-size box has the keyboard.
+  bool TypingBoxHasKeyboard() const;
 
   // ---- mouse handlers --------------------------------------------------------------
   // Mouse events of the control, routed here and on to FMouse
