@@ -277,7 +277,8 @@ class TImageForm : public QMainWindow, private TMouseToolHost {
   void RefreshImage(bool Ask);
   // Help > About...: the About box.
   void AboutCmdClick();
-  // Help > Contents...: the help page in the browser.
+  // Help > Contents...: the help page in the browser (or the page's path, to
+  // open by hand, when the desktop has no program for it).
   void MenuItem62Click();
 
  protected:
