@@ -32,6 +32,10 @@ void TImageForm::InitZoomPanel() {
     });
   // A typed zoom takes effect when Enter is released in the box.
   HookTypingBox(ui->zoombox, [this] { SetZoom(GetZoom()); });
+  // The usual zoom keys too: Ctrl++ (Ctrl+Shift+= on most layouts). The
+  // keypad's + and - reach these through Qt, which drops the keypad when
+  // nothing else matches.
+  ui->ZoomInMnu->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)});
   BindCommand(ui->ZoomInMnu, [this] { ZoomInMnuClick(); });
   BindCommand(ui->zoomoutmnu, [this] { zoomoutmnuClick(); });
   BindCommand(ui->fitmnu, [this] { fitmnuClick(); });
