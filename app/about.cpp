@@ -41,4 +41,4 @@ TFAbout::TFAbout(QWidget* Owner) : TKvoDialog(Owner, 1000, true), ui(new Ui::FAb
 
 TFAbout::~TFAbout() = default;
 
-void TFAbout::GoKalvoroClick() { OpenURL(QUrl(QStringLiteral(KVO_MAKER_URL))); }
+void TFAbout::GoKalvoroClick() { OpenURLOrTell(QUrl(QStringLiteral(KVO_MAKER_URL))); }

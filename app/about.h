@@ -18,7 +18,8 @@ class TFAbout : public TKvoDialog {
   explicit TFAbout(QWidget* Owner);
   ~TFAbout() override;
 
-  // Opens the maker's web page; the result is not examined.
+  // Opens the maker's web page; says so when the desktop has no program for
+  // it.
   void GoKalvoroClick();
 
  private:

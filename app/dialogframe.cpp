@@ -1,5 +1,7 @@
 #include "dialogframe.h"
 
+#include "modal.h"
+
 #include <QTimer>
 
 namespace {
@@ -44,7 +46,7 @@ void TKvoDialog::resizeEvent(QResizeEvent* Event) {
 
 int ExecDialog(QDialog& Dialog) {
   if (Handler()) return Handler()(Dialog);
-  return Dialog.exec();
+  return ExecModal(Dialog);
 }
 
 void SetDialogHandler(std::function<int(QDialog&)> H) { Handler() = std::move(H); }

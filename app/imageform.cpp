@@ -8,6 +8,7 @@
 #include "settings.h"
 #include "swatch.h"
 #include "ui_app_imageform.h"
+#include "windowplace.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QTimer>
 #include <algorithm>
@@ -28,6 +30,7 @@ namespace {
 
 constexpr int kStatusPeriodMs = 9000;
 constexpr int kCascade = 30;
+constexpr int kToolbarFoot = 4;  // below the line-colour swatch
 constexpr int kWindowSlots = 45;
 
 QList<TImageForm*>& Forms() {
@@ -41,8 +44,9 @@ std::function<void()>& TerminateHandler() {
 }
 
 // Whole-program watcher: refreshes the menu states of the window a shortcut
-// is about to be matched in, and turns a quit request of the platform (the
-// desktop session, the dock) into the same questions as File > Exit.
+// is about to be matched in, tells a window of the presses in it (for where
+// its keyboard goes), and turns a quit request of the platform (the desktop
+// session, the dock) into the same questions as File > Exit.
 class TWindowGuard : public QObject {
  public:
   static void Install() {
@@ -71,8 +75,11 @@ class TWindowGuard : public QObject {
           if (auto* form = qobject_cast<TImageForm*>(w->window()))
             form->RefreshMenuStatesForKey(static_cast<QKeyEvent*>(Event)->key());
         return false;
-      case QEvent::KeyPress:
       case QEvent::MouseButtonPress:
+        if (auto* w = qobject_cast<QWidget*>(Watched))
+          if (auto* form = qobject_cast<TImageForm*>(w->window())) form->KeyboardAfterPress(w);
+        [[fallthrough]];
+      case QEvent::KeyPress:
         // The session's consent covers only the quit that follows it: a
         // cancelled logout and further work must be asked about again.
         Granted() = false;
@@ -137,6 +144,9 @@ TImageForm::TImageForm(QWidget* Parent) : QMainWindow(Parent), ui(new Ui::TImage
   ui->Splitter1->setStretchFactor(1, 0);
   ui->Splitter1->setSizes({600, 170});
   ui->selGroupMnu->setVisible(true);
+  // The window can't be made so low that the lowest tool or the line-colour
+  // swatch is cut off; the status line stays below them.
+  ui->Toolbar->setMinimumHeight(ui->coltools->geometry().bottom() + 1 + kToolbarFoot);
   for (int i = 0; i <= 5; ++i)
     if (QAction* r = findChild<QAction*>(QStringLiteral("r%1").arg(i))) r->setData(i);
 
@@ -211,12 +221,34 @@ void TImageForm::DestroyAll() {
 }
 
 void TImageForm::PlaceCentred() {
-  resize(ImagePrefs.Width, ImagePrefs.Height);
-  const QSize screen = ScreenSize();
-  // Integer division truncating toward zero: a window larger than the screen
-  // gets a negative position. The window's own size, which Qt keeps within
-  // 0 .. 16777215, so a wild size from the settings file can't overflow.
-  move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+  // The preference size, no larger than the screen's available area: a
+  // window can't open with its status line or an edge out of reach.
+  Place(CentredPlace(PreferredSize(), MinimumWindowSize(), KnownFrameMargins(), AvailableArea()));
+}
+
+QSize TImageForm::PreferredSize() { return {ImagePrefs.Width, ImagePrefs.Height}; }
+
+QSize TImageForm::MinimumWindowSize() const { return minimumSizeHint().expandedTo(minimumSize()); }
+
+QRect TImageForm::AvailableArea() const { return screen() ? screen()->availableGeometry() : QRect(); }
+
+QMargins TImageForm::KnownFrameMargins() const {
+  // The window manager's frame is known once a window is shown; document
+  // windows all get the same one.
+  const auto margins = [](const QWidget* W) {
+    const QRect in = W->geometry(), out = W->frameGeometry();
+    return QMargins(in.left() - out.left(), in.top() - out.top(), out.right() - in.right(),
+                    out.bottom() - in.bottom());
+  };
+  if (isVisible()) return margins(this);
+  for (const TImageForm* f : std::as_const(Forms()))
+    if (f != this && f->isVisible()) return margins(f);
+  return {};
+}
+
+void TImageForm::Place(const TWindowPlace& Where) {
+  resize(Where.Size);
+  move(Where.FramePos);
 }
 
 void TImageForm::setDefaults(bool SetBars) {
@@ -308,10 +340,13 @@ QString TImageForm::GetUntitled() {
 }
 
 TImageForm* TImageForm::newImageForm(bool PasteOnShow, const QString& FileName) {
-  const QPoint at(x() + kCascade, y() + kCascade);
   auto* form = new TImageForm();
   form->SetCaption(GetUntitled());
-  form->move(at);
+  // The cascade replaces the centring, on this window's screen; a step that
+  // would take the new window past the area's edge starts again at its
+  // top-left.
+  form->Place(CascadePlace(pos(), kCascade, PreferredSize(), form->MinimumWindowSize(), KnownFrameMargins(),
+                           AvailableArea()));
   form->FPasteOnShow = PasteOnShow;
   form->FFileToOpen = FileName;
   form->show();

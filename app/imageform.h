@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QMargins>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSet>
@@ -17,12 +18,14 @@
 
 class QAction;
 class QImage;
+class QLineEdit;
 class QMenu;
 class QScrollBar;
 class QTimer;
 class QToolButton;
 class TKvoImage;
 class TMeasurementListModel;
+struct TWindowPlace;
 
 namespace Ui {
 class TImageForm;
@@ -162,6 +165,12 @@ class TImageForm : public QMainWindow, private TMouseToolHost {
   // Sizes the brush preview for a diameter in image pixels at the zoom.
   void setCircle(int Size);
 
+  // ---- the keyboard (imageform_keyboard.cpp) ---------------------------------------
+  // A mouse press on Target in this window, after Qt gave the keyboard to
+  // whatever takes it on a click: a press that left it in a typing box (on a
+  // button, a tool, a bar) gives it back to the picture.
+  void KeyboardAfterPress(QWidget* Target);
+
   // ---- the popup menu of the list and the image -----------------------------------
   // Opens POPM at GlobalPos when the active tool has it (every tool but the
   // brush); false when it was not opened.
@@ -269,7 +278,8 @@ class TImageForm : public QMainWindow, private TMouseToolHost {
   void RefreshImage(bool Ask);
   // Help > About...: the About box.
   void AboutCmdClick();
-  // Help > Contents...: the help page in the browser.
+  // Help > Contents...: the help page in the browser (or the page's path, to
+  // open by hand, when the desktop has no program for it).
   void MenuItem62Click();
 
  protected:
@@ -284,7 +294,15 @@ class TImageForm : public QMainWindow, private TMouseToolHost {
   void FormShow();
   void FormClose(QCloseEvent* Event);
   void FormResize();
+  // Sized from the preferences and centred in the screen's available area.
   void PlaceCentred();
+  void Place(const TWindowPlace& Where);
+  static QSize PreferredSize();
+  QSize MinimumWindowSize() const;
+  // The available area of this window's screen (less the desktop's panels).
+  QRect AvailableArea() const;
+  // The window manager's frame around a document window, once one is shown.
+  QMargins KnownFrameMargins() const;
   // A command for Action; it runs only while the rule that SetCommandAllowed
   // registered (or Allowed, when given) allows it. Without a rule it always may.
   void BindCommand(QAction* Action, std::function<void()> Handler, std::function<bool()> Allowed = {});
@@ -296,6 +314,16 @@ class TImageForm : public QMainWindow, private TMouseToolHost {
   // Reload: one refresh of the menus compares it once; a command about to
   // run compares afresh.
   bool NotSavedForRules();
+
+  // ---- the keyboard (imageform_keyboard.cpp) --------------------------------------------
+  // Enter released in Box applies it (Apply); Escape drops what was typed.
+  // Either way the keyboard goes back to the picture.
+  void HookTypingBox(QLineEdit* Box, std::function<void()> Apply);
+  // The picture (its scroll box) takes the keyboard: the window's shortcuts
+  // and the scroll keys work there.
+  void GiveKeyboardToPicture();
+  // The zoom, tolerance or brush-size box has the keyboard.
+  bool TypingBoxHasKeyboard() const;
 
   // ---- mouse handlers --------------------------------------------------------------
   // Mouse events of the control, routed here and on to FMouse

@@ -12,7 +12,6 @@
 #include "swatch.h"
 #include "ui_app_imageform.h"
 
-#include <QKeyEvent>
 #include <QScrollBar>
 #include <QToolButton>
 
@@ -39,14 +38,8 @@ void TImageForm::InitToolBars() {
   connect(ui->convertbtn, &QToolButton::clicked, this, [this] { convertbtnClick(); });
   connect(ui->newSelBrushBtn, &QPushButton::clicked, this, [this] { newSelBrushBtnClick(); });
   // Typed values take effect when Enter is released in their box.
-  HookEvents(ui->mwbox, [this](QEvent* Event) {
-    if (Event->type() == QEvent::KeyRelease) mwget(static_cast<QKeyEvent*>(Event)->key());
-    return false;
-  });
-  HookEvents(ui->tbrush, [this](QEvent* Event) {
-    if (Event->type() == QEvent::KeyRelease) mbrushget(static_cast<QKeyEvent*>(Event)->key());
-    return false;
-  });
+  HookTypingBox(ui->mwbox, [this] { mwget(Qt::Key_Return); });
+  HookTypingBox(ui->tbrush, [this] { mbrushget(Qt::Key_Return); });
   // The swatches answer any mouse button.
   for (QWidget* swatch : {static_cast<QWidget*>(ui->colsel), static_cast<QWidget*>(ui->colsel1)})
     HookEvents(swatch, [this, swatch](QEvent* Event) {

@@ -248,12 +248,13 @@ void TImageForm::grid1Click() {
     return;
   }
   TempFiles.append(name);
-  // The browser is given only a report that was written.
+  // The browser is given only a report that was written; the report stays
+  // until the program ends, also for opening it by hand.
   if (!FImage->ExportMeasurements(name, false, false)) {
     if (!FImage->FileError().isEmpty()) ShowWarning(FImage->FileError());
     return;
   }
-  OpenDocument(name);
+  OpenDocumentOrTell(name);
 }
 
 void TImageForm::imageInfoMnuClick() {

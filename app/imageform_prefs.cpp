@@ -69,5 +69,5 @@ void TImageForm::MenuItem62Click() {
     MessageDlg(R_HELPNOTWRITTEN + error, TMsgDlgType::mtWarning, mbOK);
     return;
   }
-  OpenDocument(page);  // a browser that doesn't start is not reported
+  OpenDocumentOrTell(page);
 }

@@ -11,7 +11,6 @@
 #include "ui_app_imageform.h"
 #include "zoomcalc.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 
 namespace {
@@ -32,13 +31,11 @@ void TImageForm::InitZoomPanel() {
       return false;
     });
   // A typed zoom takes effect when Enter is released in the box.
-  HookEvents(ui->zoombox, [this](QEvent* Event) {
-    if (Event->type() == QEvent::KeyRelease) {
-      const int key = static_cast<QKeyEvent*>(Event)->key();
-      if (key == Qt::Key_Return || key == Qt::Key_Enter) SetZoom(GetZoom());
-    }
-    return false;
-  });
+  HookTypingBox(ui->zoombox, [this] { SetZoom(GetZoom()); });
+  // The usual zoom keys too: Ctrl++ (Ctrl+Shift+= on most layouts). The
+  // keypad's + and - reach these through Qt, which drops the keypad when
+  // nothing else matches.
+  ui->ZoomInMnu->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)});
   BindCommand(ui->ZoomInMnu, [this] { ZoomInMnuClick(); });
   BindCommand(ui->zoomoutmnu, [this] { zoomoutmnuClick(); });
   BindCommand(ui->fitmnu, [this] { fitmnuClick(); });

@@ -15,6 +15,11 @@ constexpr int kListItemHeight = 37;
 void MLDrawItem(QPainter& Canvas, const QRect& Rect, const QString& Text, int Kind, int Series, bool Selected,
                 const QBrush& Background, const QFont& Font, const QImage& CheckMark);
 
+// The tooltip of an item Width pixels wide: its name and value lines, when
+// either is cut at that width with Font; empty when both fit (or the item
+// has no fields).
+QString MLItemToolTip(const QString& Text, int Kind, int Series, int Width, const QFont& Font);
+
 class TMeasurementItemDelegate : public QStyledItemDelegate {
   Q_OBJECT
 
@@ -23,6 +28,9 @@ class TMeasurementItemDelegate : public QStyledItemDelegate {
 
   void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
   QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
+  // An item cut by the list's width shows its whole text as its tooltip.
+  bool helpEvent(QHelpEvent* Event, QAbstractItemView* View, const QStyleOptionViewItem& Option,
+                 const QModelIndex& Index) override;
 
  private:
   QImage FCheckMark;

@@ -16,7 +16,9 @@ TFMEdit::TFMEdit(QWidget* Parent) : TKvoDialog(Parent), ui(std::make_unique<Ui::
   HookEvents(ui->col1, [this](QEvent* Event) {
     if (Event->type() != QEvent::MouseButtonRelease) return false;
     const auto* e = static_cast<QMouseEvent*>(Event);
-    if (e->button() == Qt::LeftButton && ui->col1->rect().contains(e->position().toPoint())) col1MouseUp();
+    // Any button, as the preferences' swatches; a press dragged off the
+    // swatch and released elsewhere opens nothing.
+    if (ui->col1->rect().contains(e->position().toPoint())) col1MouseUp();
     return true;
   });
   SetColor(0);

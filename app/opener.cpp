@@ -1,6 +1,10 @@
 #include "opener.h"
 
+#include "messages.h"
+#include "prompts.h"
+
 #include <QDesktopServices>
+#include <QDir>
 
 namespace {
 std::function<bool(const QUrl&)>& Opener() {
@@ -15,5 +19,14 @@ bool OpenURL(const QUrl& Url) {
 }
 
 bool OpenDocument(const QString& FileName) { return OpenURL(QUrl::fromLocalFile(FileName)); }
+
+bool OpenURLOrTell(const QUrl& Url) {
+  if (OpenURL(Url)) return true;
+  const QString name = Url.isLocalFile() ? QDir::toNativeSeparators(Url.toLocalFile()) : Url.toString();
+  ShowWarning(FormatMsg(R_NOOPENER, name));
+  return false;
+}
+
+bool OpenDocumentOrTell(const QString& FileName) { return OpenURLOrTell(QUrl::fromLocalFile(FileName)); }
 
 void SetUrlOpener(std::function<bool(const QUrl&)> O) { Opener() = std::move(O); }

@@ -11,5 +11,9 @@
 bool OpenURL(const QUrl& Url);
 // A local file, by its path.
 bool OpenDocument(const QString& FileName);
+// The same, but when the desktop has no program for it the user is told so,
+// with the address or the file's path, to open it by hand.
+bool OpenURLOrTell(const QUrl& Url);
+bool OpenDocumentOrTell(const QString& FileName);
 // An empty handler restores the desktop's.
 void SetUrlOpener(std::function<bool(const QUrl&)> Opener);

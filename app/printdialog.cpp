@@ -1,5 +1,7 @@
 #include "printdialog.h"
 
+#include "modal.h"
+
 #include <QPrintDialog>
 #include <utility>
 
@@ -13,7 +15,7 @@ std::function<bool(QPrinter&)>& Handler() {
 bool PrintDialog(QPrinter& Printer, QWidget* Parent) {
   if (Handler()) return Handler()(Printer);
   QPrintDialog dialog(&Printer, Parent);
-  return dialog.exec() == QDialog::Accepted;
+  return ExecModal(dialog) == QDialog::Accepted;
 }
 
 void SetPrintDialogHandler(std::function<bool(QPrinter&)> H) { Handler() = std::move(H); }

@@ -1,6 +1,7 @@
 #include "prompts.h"
 
 #include "colortext.h"
+#include "modal.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -42,7 +43,7 @@ int ShowRealMessage(const TMessageRequest& r) {
     if (r.Buttons & m.ours) box.addButton(m.qt);
   for (const Map& m : map)
     if (r.DefaultButton == m.ours) box.setDefaultButton(m.qt);
-  const int res = box.exec();
+  const int res = ExecModal(box);
   for (const Map& m : map)
     if (res == m.qt) return m.ours;
   return (r.Buttons & mbCancel) ? mbCancel : (r.Buttons & mbNo) ? mbNo : mbOK;
@@ -57,7 +58,7 @@ QString ShowRealFileDialog(TFileDialogRequest& r) {
   if (!r.DefaultSuffix.isEmpty()) dlg.setDefaultSuffix(r.DefaultSuffix);
   if (!r.SelectedFilter.isEmpty()) dlg.selectNameFilter(r.SelectedFilter);
   if (!r.ConfirmOverwrite) dlg.setOption(QFileDialog::DontConfirmOverwrite);
-  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
+  if (ExecModal(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
   r.SelectedFilter = dlg.selectedNameFilter();
   return dlg.selectedFiles().constFirst();
 }
@@ -68,7 +69,7 @@ bool ShowRealColorDialog(TColorDialogRequest& r) {
   for (int i = 0; i < named.size(); ++i) QColorDialog::setStandardColor(i, ToQColor(named[i]));
   QColorDialog dlg(ToQColor(r.Color), DialogParent());
   dlg.setWindowTitle(r.Title);
-  if (dlg.exec() != QDialog::Accepted || !dlg.selectedColor().isValid()) return false;
+  if (ExecModal(dlg) != QDialog::Accepted || !dlg.selectedColor().isValid()) return false;
   r.Color = FromQColor(dlg.selectedColor());
   return true;
 }

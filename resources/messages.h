@@ -148,6 +148,8 @@ KVO_MSG(R_ABOUT, "About ");
 KVO_MSG(R_VERSION, "Version ");
 KVO_MSG(R_PREFSNOTSAVED, "The preferences could not be saved to %s:\n");
 KVO_MSG(R_HELPNOTWRITTEN, "The help page could not be prepared:\n");
+// The desktop has no program for a page or report handed to it.
+KVO_MSG(R_NOOPENER, "No program was found to open\n%s\nYou can open it by hand.");
 
 // Printing, print preview and page setup
 KVO_MSG(R_PRINTPREVIEW, "Print Preview");

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -32,6 +33,8 @@ class TestAbout : public QObject {
   void timerRestoresTheBox_data();
   void timerRestoresTheBox();
   void helpOpensTheShippedPage();
+  void noProgramToOpenIsTold_data();
+  void noProgramToOpenIsTold();
 
  private:
   TImageForm* Window();
@@ -130,6 +133,50 @@ void TestAbout::helpOpensTheShippedPage() {
   f->MenuItem62Click();
   QCOMPARE(FOpened.size(), 2);
   QCOMPARE(FOpened[1], FOpened[0]);
+  DeleteTempFiles();
+}
+
+void TestAbout::noProgramToOpenIsTold_data() {
+  QTest::addColumn<QString>("what");
+  QTest::newRow("help page") << "help";
+  QTest::newRow("about link") << "link";
+  QTest::newRow("measurements report") << "report";
+}
+
+void TestAbout::noProgramToOpenIsTold() {
+  // The desktop has no program for the page or the report: the user is told
+  // where it is, and a file is kept to be opened by hand.
+  QFETCH(QString, what);
+  PrivateTempPath temp;
+  QVERIFY(temp.IsValid());
+  TImageForm* f = FFix.ShowWindow(SolidImage(40, 30));
+  ScriptedPrompts prompts;
+  prompts.Install();
+  SetUrlOpener([this](const QUrl& U) {
+    FOpened << U;
+    return false;
+  });
+  if (what == "help") {
+    Child<QAction>(f, "MenuItem62")->trigger();
+  } else if (what == "link") {
+    SetDialogHandler([](QDialog& d) {
+      QTest::mouseClick(Child<QLabel>(&d, "GoKalvoro"), Qt::LeftButton);
+      return int(QDialog::Rejected);
+    });
+    f->AboutCmdClick();
+  } else {
+    f->Image()->AddMeasurement(LineRecord(1, 1, 30, 20));
+    f->grid1Click();
+  }
+  QCOMPARE(FOpened.size(), 1);
+  const QUrl url = FOpened[0];
+  const QString name = url.isLocalFile() ? url.toLocalFile() : url.toString();
+  QCOMPARE(prompts.Shown, QStringList{FormatMsg(R_NOOPENER, name)});
+  QVERIFY(prompts.Shown[0].contains(what == "link" ? QStringLiteral(KVO_MAKER_URL) : temp.Path()));
+  if (url.isLocalFile()) {
+    QVERIFY(QFileInfo(name).size() > 0);
+    QVERIFY(TempFiles.contains(name));  // deleted when the program ends
+  }
   DeleteTempFiles();
 }
 

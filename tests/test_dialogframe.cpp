@@ -7,6 +7,7 @@
 #include "opener.h"
 #include "prompts.h"
 #include "selmgroup.h"
+#include "testsupport.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -30,6 +31,8 @@ class TestDialogFrame : public QObject {
   void seamAnswersForTheUser();
   void urlSeam();
   void colourDialogOffersTheNamedColours();
+  void editSwatchAnswersAnyButton_data();
+  void editSwatchAnswersAnyButton();
 };
 
 void TestDialogFrame::buttonsLaidOutFromTheRight() {
@@ -169,6 +172,30 @@ void TestDialogFrame::colourDialogOffersTheNamedColours() {
   TColorDialogRequest cancelled{QString(), 0x123456};
   QVERIFY(!ColorDialog(cancelled));
   QCOMPARE(cancelled.Color, TColor(0x123456));
+}
+
+void TestDialogFrame::editSwatchAnswersAnyButton_data() {
+  QTest::addColumn<int>("button");
+  QTest::newRow("left") << int(Qt::LeftButton);
+  QTest::newRow("right") << int(Qt::RightButton);
+  QTest::newRow("middle") << int(Qt::MiddleButton);
+}
+
+void TestDialogFrame::editSwatchAnswersAnyButton() {
+  QFETCH(int, button);
+  ScriptedPrompts prompts;
+  prompts.Install();
+  prompts.ColorAnswers = {0x00FF00};
+  TFMEdit d;
+  d.SetColor(0x0000FF);
+  QTest::mouseClick(d.col1(), Qt::MouseButton(button));
+  QCOMPARE(prompts.ColorRequests.size(), size_t(1));
+  QCOMPARE(prompts.ColorRequests[0].Color, TColor(0x0000FF));
+  QCOMPARE(d.Color(), TColor(0x00FF00));
+  // A press dragged off the swatch opens nothing.
+  QTest::mousePress(d.col1(), Qt::MouseButton(button));
+  QTest::mouseRelease(d.col1(), Qt::MouseButton(button), {}, QPoint(-5, -5));
+  QCOMPARE(prompts.ColorRequests.size(), size_t(1));
 }
 
 QTEST_MAIN(TestDialogFrame)

@@ -1,11 +1,13 @@
 #include "formfixture.h"
 #include "messages.h"
 #include "toolpictures.h"
+#include "windowplace.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -46,6 +48,10 @@ class TestImageForm : public QObject {
   void menuItems();
   void shortcutNeverActsOnStaleState();
   void newWindowCascades();
+  void windowPlacement_data();
+  void windowPlacement();
+  void windowsStayInsideScreen();
+  void smallestWindowKeepsToolsAndStatusLine();
   void getUntitled_data();
   void getUntitled();
   void windowMenuListsWindowsInActivationOrder();
@@ -301,6 +307,131 @@ void TestImageForm::newWindowCascades() {
   QVERIFY(third->isVisible());
 }
 
+void TestImageForm::windowPlacement_data() {
+  QTest::addColumn<bool>("cascade");
+  QTest::addColumn<QPoint>("from");  // the frame position of the window cascaded from
+  QTest::addColumn<QSize>("wanted");
+  QTest::addColumn<QSize>("minimum");
+  QTest::addColumn<QRect>("frame");  // the frame's left, top, right and bottom widths
+  QTest::addColumn<QRect>("area");
+  QTest::addColumn<QRect>("place");  // the frame position and the client size
+  const QRect screen(0, 0, 1600, 1000), none;
+  const QSize small(161, 320);
+  const QPoint any;
+  QTest::newRow("centred") << false << any << QSize(800, 600) << small << none << screen
+                           << QRect(400, 200, 800, 600);
+  QTest::newRow("centred by the client size") << false << any << QSize(800, 600) << small << QRect(1, 20, 1, 1)
+                                             << screen << QRect(400, 200, 800, 600);
+  QTest::newRow("centred, halves truncated") << false << any << QSize(801, 601) << small << none << screen
+                                             << QRect(399, 199, 801, 601);
+  QTest::newRow("centred, larger than the area") << false << any << QSize(2000, 1200) << small << none << screen
+                                                 << QRect(0, 0, 1600, 1000);
+  QTest::newRow("centred below a top panel") << false << any << QSize(1600, 1000) << small << none
+                                             << QRect(0, 30, 1600, 970) << QRect(0, 30, 1600, 970);
+  QTest::newRow("centred, the frame counts") << false << any << QSize(1600, 1000) << small << QRect(5, 25, 5, 5)
+                                             << screen << QRect(0, 0, 1590, 970);
+  QTest::newRow("centred, minimum beyond the area") << false << any << QSize(600, 400) << QSize(700, 500) << none
+                                                    << QRect(0, 0, 640, 480) << QRect(0, 0, 700, 500);
+  QTest::newRow("centred, wild size") << false << any << QSize(INT32_MIN, INT32_MAX) << small << none << screen
+                                      << QRect(719, 0, 161, 1000);
+  QTest::newRow("centred, no screen") << false << any << QSize(800, 600) << small << none << QRect()
+                                      << QRect(0, 0, 800, 600);
+  QTest::newRow("cascade") << true << QPoint(100, 100) << QSize(800, 600) << small << none << screen
+                           << QRect(130, 130, 800, 600);
+  QTest::newRow("cascade to the very edge") << true << QPoint(770, 370) << QSize(800, 600) << small << none
+                                            << screen << QRect(800, 400, 800, 600);
+  QTest::newRow("cascade past the right edge") << true << QPoint(0, 12) << QSize(1600, 975) << small << none
+                                               << screen << QRect(0, 0, 1600, 975);
+  QTest::newRow("cascade past the bottom edge") << true << QPoint(100, 400) << QSize(800, 600) << small << none
+                                                << screen << QRect(0, 0, 800, 600);
+  QTest::newRow("cascade, the frame past the edge") << true << QPoint(770, 370) << QSize(800, 600) << small
+                                                    << QRect(1, 1, 1, 1) << screen << QRect(0, 0, 800, 600);
+  QTest::newRow("cascade from off the area") << true << QPoint(-100, 100) << QSize(800, 600) << small << none
+                                             << QRect(0, 30, 1600, 970) << QRect(0, 30, 800, 600);
+  QTest::newRow("cascade, larger than the area") << true << QPoint(100, 100) << QSize(3000, 3000) << small << none
+                                                 << screen << QRect(0, 0, 1600, 1000);
+  QTest::newRow("cascade on a second screen") << true << QPoint(1700, 100) << QSize(800, 600) << small << none
+                                              << QRect(1600, 0, 1280, 1024) << QRect(1730, 130, 800, 600);
+  QTest::newRow("cascade wraps on a second screen") << true << QPoint(2400, 100) << QSize(800, 600) << small
+                                                    << none << QRect(1600, 0, 1280, 1024)
+                                                    << QRect(1600, 0, 800, 600);
+}
+
+void TestImageForm::windowPlacement() {
+  QFETCH(bool, cascade);
+  QFETCH(QPoint, from);
+  QFETCH(QSize, wanted);
+  QFETCH(QSize, minimum);
+  QFETCH(QRect, frame);
+  QFETCH(QRect, area);
+  QFETCH(QRect, place);
+  const QMargins margins(frame.left(), frame.top(), frame.width(), frame.height());
+  const TWindowPlace got = cascade ? CascadePlace(from, 30, wanted, minimum, margins, area)
+                                   : CentredPlace(wanted, minimum, margins, area);
+  QCOMPARE(QRect(got.FramePos, got.Size), place);
+}
+
+void TestImageForm::windowsStayInsideScreen() {
+  // A window as wide as the screen's area and nearly as high: the next one
+  // can't step 30 pixels on, it starts again at the top-left.
+  FFix.Main()->FormShow();
+  TImageForm* first = TImageForm::DocumentWindows().constFirst();
+  QVERIFY(QTest::qWaitForWindowExposed(first));
+  const QRect area = first->screen()->availableGeometry();
+  const QSize frame = first->frameGeometry().size() - first->size();  // the window manager's border
+  const QSize wide = area.size() - frame - QSize(0, 25);
+  first->resize(wide);
+  first->move(area.topLeft() + QPoint(0, 12));
+  ImagePrefs.Width = wide.width();
+  ImagePrefs.Height = wide.height();
+  Act(first, "newbtn")->trigger();
+  TImageForm* second = TImageForm::DocumentWindows().constFirst();
+  QVERIFY(second != first);
+  QCOMPARE(second->size(), wide);
+  QCOMPARE(second->pos(), area.topLeft());
+  QVERIFY(area.contains(second->frameGeometry()));
+
+  // A preference size beyond the area is reduced to it, for a new window
+  // and for one restored from maximised.
+  ImagePrefs.Width = area.width() + 500;
+  ImagePrefs.Height = area.height() + 300;
+  TImageForm* third = second->newImageForm(false, QString());
+  QVERIFY(area.contains(third->frameGeometry()));
+  QCOMPARE(third->size(), area.size() - frame);
+  third->showMaximized();
+  QTRY_VERIFY(third->isMaximized());
+  ImagePrefs.Width = area.width() * 2;
+  ImagePrefs.Height = area.height() * 2;
+  third->showNormal();
+  QTRY_VERIFY(!third->isMaximized());
+  QTRY_VERIFY(area.contains(third->frameGeometry()));
+}
+
+void TestImageForm::smallestWindowKeepsToolsAndStatusLine() {
+  FFix.Main()->FormShow();
+  TImageForm* f = TImageForm::DocumentWindows().constFirst();
+  QVERIFY(QTest::qWaitForWindowExposed(f));
+  auto* toolbar = f->findChild<QWidget*>("Toolbar");
+  auto* status = f->findChild<QWidget*>("statusPanel");
+  auto* zoom = f->findChild<QWidget*>("zoombox");
+  // Every size down to the smallest the window takes.
+  for (const QSize size : {QSize(420, 300), QSize(1, 1)}) {
+    f->resize(size);
+    QTRY_COMPARE(f->size(), size.expandedTo(f->minimumSize()));
+    const QString at = QStringLiteral("at %1 x %2").arg(f->width()).arg(f->height());
+    for (int n : {4, 1, 2, 3, 7, 6, 8, 9, 11, 10}) {
+      auto* tool = f->findChild<QWidget*>(QStringLiteral("T%1").arg(n));
+      QVERIFY2(toolbar->rect().contains(tool->geometry()), qPrintable(tool->objectName() + " cut off " + at));
+    }
+    QVERIFY2(toolbar->rect().contains(f->findChild<QWidget*>("coltools")->geometry()),
+             qPrintable("the colour swatch cut off " + at));
+    QVERIFY2(QRect(QPoint(), f->size()).contains(QRect(status->mapTo(f, QPoint()), status->size())),
+             qPrintable("the status line cut off " + at));
+    QVERIFY2(status->rect().contains(zoom->geometry()), qPrintable("the zoom box cut off " + at));
+    QVERIFY(toolbar->mapTo(f, QPoint(0, toolbar->height())).y() <= status->mapTo(f, QPoint()).y());
+  }
+}
+
 void TestImageForm::getUntitled_data() {
   QTest::addColumn<QStringList>("captions");
   QTest::addColumn<QString>("expected");
@@ -521,13 +652,14 @@ void TestImageForm::maximisedPreferenceOpensMaximised() {
   FFix.Main()->FormShow();
   TImageForm* f = TImageForm::DocumentWindows().constFirst();
   QVERIFY(f->isMaximized());
-  // Restored, it takes the preference size, centred on the screen.
+  // Restored, it takes the preference size (above the window's smallest),
+  // centred on the screen.
   ImagePrefs.Width = 300;
-  ImagePrefs.Height = 200;
+  ImagePrefs.Height = 350;
   f->showNormal();
-  QTRY_COMPARE(f->size(), QSize(300, 200));
+  QTRY_COMPARE(f->size(), QSize(300, 350));
   const QSize screen = f->screen()->geometry().size();
-  QCOMPARE(f->pos(), QPoint((screen.width() - 300) / 2, (screen.height() - 200) / 2));
+  QCOMPARE(f->pos(), QPoint((screen.width() - 300) / 2, (screen.height() - 350) / 2));
   QCOMPARE(ImagePrefs.Maxi, false);
 }
 

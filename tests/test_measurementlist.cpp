@@ -5,6 +5,7 @@
 #include "infolines.h"
 #include "labels.h"
 #include "listitems.h"
+#include "messages.h"
 #include "toolpictures.h"
 
 #include <QBuffer>
@@ -18,6 +19,8 @@
 #include <QScopeGuard>
 #include <QSplitter>
 #include <QToolButton>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QtTest>
 #include <clocale>
 
@@ -120,6 +123,7 @@ class TestMeasurementList : public QObject {
   void wandOpensItsBarAndWritesNothingBack();
   void shrunkBrushOpensItsBarExpanded();
   void itemsAreDrawnFromTheirTexts();
+  void cutItemShowsItsTextAsTooltip();
   void measurementsPanelToggles();
   void menuStates();
   void everyViewShowsTheSameValues_data();
@@ -595,6 +599,39 @@ void TestMeasurementList::itemsAreDrawnFromTheirTexts() {
   QVERIFY(differing(3, name, high) > 0);
   QVERIFY(brightest(3, QRect(45, 4, 100, 16)) <= qGray(high));
   QCOMPARE(differing(3, swatch, qRgb(0, 0, 0)), 0);
+}
+
+void TestMeasurementList::cutItemShowsItsTextAsTooltip() {
+  TImageForm* f = Window();
+  QVERIFY(f);
+  TKvoImage* c = f->Image();
+  c->AddMeasurement(Line(7));
+  c->AddMeasurement(Shape(mkPolygon, 123456789.125, 98765432.5));
+  c->AddMeasurement(Counter(1, 2, 12345678));
+  f->refreshML();
+  QAbstractItemView* ml = List(f);
+  const auto tooltip = [&](int Row) {
+    QToolTip::hideText();
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); })) return QStringLiteral("(the old tooltip stays)");
+    const QRect r = ml->visualRect(ml->model()->index(Row, 0));
+    QHelpEvent help(QEvent::ToolTip, r.center(), ml->viewport()->mapToGlobal(r.center()));
+    QCoreApplication::sendEvent(ml->viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  const auto full = [&](int Row, const QString& Name) {
+    return Name + u'\n' + ParseListItem(ml->model()->index(Row, 0).data().toString()).Value;
+  };
+  // The short line fits: no tooltip. The polygon's values and the counter's
+  // name with its series are cut at the panel's width.
+  QCOMPARE(tooltip(0), QString());
+  QCOMPARE(tooltip(1), full(1, QStringLiteral("Polygon 1")));
+  QVERIFY(tooltip(1).contains(QStringLiteral("123456789.1")));
+  QCOMPARE(tooltip(2), full(2, QStringLiteral("Counter 1") + R_COUNTERSERIES + QStringLiteral("12345678")));
+  // A list wide enough shows everything: no tooltip.
+  f->findChild<QSplitter*>("Splitter1")->setSizes({100, 900});
+  f->resize(1200, f->height());
+  QTRY_VERIFY(ml->visualRect(ml->model()->index(1, 0)).width() > 600);
+  QCOMPARE(tooltip(1), QString());
 }
 
 void TestMeasurementList::measurementsPanelToggles() {

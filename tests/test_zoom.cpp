@@ -8,6 +8,7 @@
 #include "zoomcalc.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -66,6 +67,8 @@ class TestZoom : public QObject {
 
   void showFitsAtMostFullSize();
   void zoomCommandsAndBox();
+  void zoomKeys_data();
+  void zoomKeys();
   void fitWithoutPictureDoesNothing();
   void magnifierInWindow();
   void colourBalance();
@@ -374,6 +377,33 @@ void TestZoom::zoomCommandsAndBox() {
   box->setText("");
   QTest::keyClick(box, Qt::Key_Enter);
   CheckPlacement(f, 100);
+}
+
+void TestZoom::zoomKeys_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("modifiers");
+  QTest::addColumn<int>("zoom");
+  const int ctrl = Qt::ControlModifier, keypad = Qt::ControlModifier | Qt::KeypadModifier;
+  QTest::newRow("Ctrl+=") << int(Qt::Key_Equal) << ctrl << 125;
+  QTest::newRow("Ctrl++") << int(Qt::Key_Plus) << ctrl << 125;
+  QTest::newRow("Ctrl and the keypad's +") << int(Qt::Key_Plus) << keypad << 125;
+  QTest::newRow("Ctrl+-") << int(Qt::Key_Minus) << ctrl << 75;
+  QTest::newRow("Ctrl and the keypad's -") << int(Qt::Key_Minus) << keypad << 75;
+}
+
+void TestZoom::zoomKeys() {
+  QFETCH(int, key);
+  QFETCH(int, modifiers);
+  QFETCH(int, zoom);
+  TImageForm* f = Loaded(40, 30);
+  QVERIFY(f);
+  f->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(f));
+  QCOMPARE(f->Image()->Zoom(), 100);
+  QWidget* keyboard = QApplication::focusWidget();
+  QVERIFY(keyboard);
+  QTest::keyClick(keyboard, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+  CheckPlacement(f, zoom);
 }
 
 void TestZoom::fitWithoutPictureDoesNothing() {

@@ -343,6 +343,10 @@ class Session:
 
     def start(self, name):
         log(f"starting the program ({name})")
+        # Without a window manager, a window that appears under a resting
+        # pointer takes the first click there elsewhere: the pointer waits
+        # in the screen's corner, where no window opens.
+        move(0, 0)
         program = Program(self, name)
         program.wait_started()
         return program
@@ -436,9 +440,8 @@ class Window:
                 self.origin[1] + py * SCALE + SCALE - 1)
 
     def activate(self):
-        """Gives the window the keyboard. Without a window manager nothing
-        hands it back when a dialog closes: a click on the empty grey beside
-        the picture does, as it would for a user."""
+        """Gives the window the keyboard: when another window has it, a click
+        on the empty grey beside the picture fetches it, as a user would."""
         if focused_window() != self.id:
             check(not visible_windows(MESSAGE_TITLE), "a message box is open unexpectedly")
             click(self.x + self.width - 15 * SCALE, self.y + self.height // 2)
