@@ -128,6 +128,13 @@ void TestMouseScale::pointerLandsOnShownPixel() {
   c->SetLineWidth(1);
   const TScreen before(f);
   const qreal z = zoom / 100.0;
+  // Everything below is drawn within picture pixels (0, 0) to (130, 120):
+  // they must be in view, or the shot shows something else there.
+  const QRect used = QRect(0, 0, std::lround(130 * z), std::lround(120 * z));
+  QVERIFY2(c->visibleRegion().boundingRect().contains(used),
+           qPrintable(QStringLiteral("the view shows only %1 x %2 of the picture")
+                          .arg(c->visibleRegion().boundingRect().width())
+                          .arg(c->visibleRegion().boundingRect().height())));
   const auto at = [&](int X, int Y, int DX = 0, int DY = 0) { return before.Device(X * z, Y * z) + QPoint(DX, DY); };
 
   // Counters at every device pixel of a few picture pixels: the press and
