@@ -20,6 +20,11 @@ bool& ThrowMode() {
   return value;
 }
 
+int& Answer() {
+  static int value = mbOK;
+  return value;
+}
+
 std::unique_ptr<QTemporaryDir>& WorkDir() {
   static std::unique_ptr<QTemporaryDir> dir;
   return dir;
@@ -64,9 +69,11 @@ void FuzzSetUp(bool ThrowOnFailure) {
   // Nothing the program writes reaches the user's folders.
   qputenv("TMPDIR", (base + QStringLiteral("/tmp")).toUtf8());
   qputenv("XDG_CONFIG_HOME", (base + QStringLiteral("/config")).toUtf8());
-  SetPromptHandler({[](const TMessageRequest&) { return static_cast<int>(mbOK); },
+  SetPromptHandler({[](const TMessageRequest&) { return Answer(); },
                     [](TFileDialogRequest&) { return QString(); }, {}});
 }
+
+void FuzzSetAnswer(int Button) { Answer() = Button; }
 
 QString FuzzWorkDir() { return WorkDir() ? WorkDir()->path() : QString(); }
 

@@ -28,6 +28,9 @@ struct TFuzzFailure : std::runtime_error {
 // and the configuration home), Qt's warnings muted under the fuzzer.
 // ThrowOnFailure selects the replay behaviour of FuzzFail.
 void FuzzSetUp(bool ThrowOnFailure);
+// The button that message boxes are answered with from now on (a
+// TMsgButton; mbOK after FuzzSetUp).
+void FuzzSetAnswer(int Button);
 // The private folder, empty until FuzzSetUp ran.
 QString FuzzWorkDir();
 

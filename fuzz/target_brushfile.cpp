@@ -4,6 +4,7 @@
 #include "brushfile.h"
 #include "fuzzsupport.h"
 #include "kvoimage.h"
+#include "prompts.h"
 
 #include <QDir>
 
@@ -23,7 +24,8 @@ int FuzzBrushFile(const std::uint8_t* Data, std::size_t Size) {
 
   FUZZ_CHECK(FuzzWriteFile(brush, bytes));
   QImage mask;
-  if (LoadBrushFile(mask, brush)) {
+  const bool decodes = LoadBrushFile(mask, brush);
+  if (decodes) {
     FUZZ_CHECK(mask.format() == QImage::Format_ARGB32);
     FUZZ_CHECK(mask.textKeys().isEmpty());
     FUZZ_CHECK(SaveBrushFile(mask, copy));
@@ -47,7 +49,16 @@ int FuzzBrushFile(const std::uint8_t* Data, std::size_t Size) {
     FUZZ_CHECK(c.NMeasurements() == 2);
     QImage screen;
     c.GetScreen(screen);
-    FUZZ_CHECK_MSG(c.SaveMeasurements(true), c.FileError());
+    if (!decodes) {
+      // Brush files that could not be read are replaced only when the user agrees.
+      FuzzSetAnswer(mbNo);
+      FUZZ_CHECK(!c.SaveMeasurements(true) && c.FileError().isEmpty());
+      FUZZ_CHECK(FuzzReadFile(brush) == bytes && FuzzReadFile(picture + QStringLiteral("2.bsel")) == bytes);
+      FuzzSetAnswer(mbYes);
+    }
+    const bool saved = c.SaveMeasurements(true);
+    FuzzSetAnswer(mbOK);
+    FUZZ_CHECK_MSG(saved, c.FileError());
   }
   TKvoImage d;
   FUZZ_CHECK_MSG(d.LoadImage(picture), d.FileError());

@@ -6,6 +6,7 @@
 #include "fuzzsupport.h"
 #include "imautil.h"
 #include "kvoimage.h"
+#include "prompts.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -70,6 +71,9 @@ int FuzzKmrLoad(const std::uint8_t* Data, std::size_t Size) {
     c.resize(48, 32);
     c.SetShowLabels(true);
     FUZZ_CHECK_MSG(c.LoadImage(f.Picture), c.FileError());
+    // Only the measurements file can be unreadable here; it is replaced only
+    // when the user agrees.
+    const bool unread = !c.FileError().isEmpty();
     c.SetSelection(c.NMeasurements() - 1);
     QImage screen;
     c.GetScreen(screen);
@@ -95,7 +99,15 @@ int FuzzKmrLoad(const std::uint8_t* Data, std::size_t Size) {
       const Tmeasurement& after = c.Measurements()[static_cast<std::size_t>(i)];
       FUZZ_CHECK(SameStoredFloat(after.measure, before.measure) && SameStoredFloat(after.measure2, before.measure2));
     }
-    FUZZ_CHECK_MSG(c.SaveMeasurements(true), c.FileError());
+    if (unread) {
+      FuzzSetAnswer(mbNo);
+      FUZZ_CHECK(!c.SaveMeasurements(true) && c.FileError().isEmpty());
+      FUZZ_CHECK(FuzzReadFile(f.Picture + QStringLiteral(".kmr")) == FuzzBytes(Data, Size));
+      FuzzSetAnswer(mbYes);
+    }
+    const bool saved = c.SaveMeasurements(true);
+    FuzzSetAnswer(mbOK);
+    FUZZ_CHECK_MSG(saved, c.FileError());
     FUZZ_CHECK(!c.MeasurementsNotSaved());
     count = c.NMeasurements();
   }

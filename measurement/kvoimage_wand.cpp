@@ -152,6 +152,7 @@ bool TKvoCustomImage::CheckWands() {
       const bool fullSize = m.options == 1;
       if (!LoadBrushFile(mask, name)) {
         unreadable << name;
+        if (!FUnreadFiles.contains(name)) FUnreadFiles << name;
         mask = fullSize ? BlankMask(FPicture.width(), FPicture.height()) : EmptyMask();
       } else if (fullSize && mask.size() != FPicture.size()) {
         // A full-size mask of another picture size: keep its top-left part
