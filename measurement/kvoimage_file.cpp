@@ -153,12 +153,7 @@ bool TKvoCustomImage::LoadSaveMeasurements(bool Load, bool ShowProgress) {
     if (!PrepareSave(targets)) return false;
 
     NoPaintScope noPaint(*this);
-    std::unique_ptr<TFMessager> messager;
-    if (ShowProgress) {
-      messager = std::make_unique<TFMessager>();
-      messager->Label1()->setText(R_SAVING);
-      messager->show();
-    }
+    const std::unique_ptr<TFMessager> messager = ShowProgress ? TFMessager::Open(R_SAVING) : nullptr;
     TBusyCursor busy;
     // The whole file is built before anything runs the event loop.
     const QByteArray bytes = WriteMeasurementsText(FConversion, FMeasurements);
@@ -173,7 +168,7 @@ bool TKvoCustomImage::LoadSaveMeasurements(bool Load, bool ShowProgress) {
       // nothing changes the list meanwhile (the copy guards it anyway).
       const std::vector<Tmeasurement> list = FMeasurements;
       for (const Tmeasurement& m : list) {
-        messager->Pace();
+        if (messager) messager->Pace();
         if (m.kind != mkBrush) continue;
         const QString brushFile = GetBrushFile(m.x2);
         const QImage* mask = MaskAt(m.y2);
@@ -185,7 +180,7 @@ bool TKvoCustomImage::LoadSaveMeasurements(bool Load, bool ShowProgress) {
         }
         brushFiles << brushFile;
       }
-      messager->Pace(true);
+      if (messager) messager->Pace(true);
     }
     if (!staged.Stage(name, bytes, error) || !staged.Commit(error)) {
       FFileError = FormatMsg(R_MEASSAVEFAILED, NameOnly(name)) + error;
