@@ -34,6 +34,12 @@ int FuzzBrushFile(const std::uint8_t* Data, std::size_t Size) {
     FUZZ_CHECK(back == mask);
   } else {
     FUZZ_CHECK(mask.isNull());
+    // What the control does with a brush file that can't be decoded no longer
+    // depends on its bytes (the same reader refused them): an empty mask and
+    // a question before the file is replaced. Most inputs can't be decoded;
+    // one in 64, chosen by its size, goes on to take that path, and the
+    // others end here, fast.
+    if (Size % 64 != 63) return 0;
   }
 
   // The same bytes as the files of a full-size brush and of a cropped one.
