@@ -15,10 +15,11 @@ int FuzzBrushFile(const std::uint8_t* Data, std::size_t Size) {
     QDir().mkpath(dir);
     QImage picture(24, 16, QImage::Format_ARGB32);
     picture.fill(0xFF808080);
-    return picture.save(dir + QStringLiteral("/photo.png"), "PNG");
+    // A bitmap: reading it costs next to nothing beside the brush files.
+    return picture.save(dir + QStringLiteral("/photo.bmp"), "BMP");
   }();
   FUZZ_CHECK(made);
-  const QString picture = dir + QStringLiteral("/photo.png");
+  const QString picture = dir + QStringLiteral("/photo.bmp");
   const QString brush = picture + QStringLiteral("1.bsel");
   const QString copy = dir + QStringLiteral("/copy.bsel");
 
