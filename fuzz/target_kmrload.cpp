@@ -1,8 +1,8 @@
 // A full load through the control: a fixed small picture with two brush
-// files beside it and the fuzzed bytes as its measurements file; then a
-// paint, a CSV export to memory, and the list written and read back: by a
-// save, which must succeed, and a load of what was saved, which must give
-// the same list (one input in 16), or else in memory.
+// files beside it and the fuzzed bytes as its measurements file; then a CSV
+// export to memory and the list written and read back. One input in 16 is
+// also painted, saved (which must succeed) and loaded again from what was
+// saved, which must give the same list; the others are read back in memory.
 #include "brushfile.h"
 #include "fuzzsupport.h"
 #include "imautil.h"
@@ -71,9 +71,10 @@ int FuzzKmrLoad(const std::uint8_t* Data, std::size_t Size) {
   }
   FUZZ_CHECK(FuzzWriteFile(f.Picture + QStringLiteral(".kmr"), FuzzBytes(Data, Size)));
   TempFiles.clear();
-  // The save and the load of what it wrote cost more than all the rest; one
-  // input in 16, chosen by its size, takes them through the files. The others
-  // check the same text both ways in memory.
+  // A paint of the whole picture with every figure and label, the save and
+  // the load of what it wrote cost more than all the rest: one input in 16,
+  // chosen by its size, takes them. The others check the list's text both
+  // ways in memory.
   const bool throughFiles = Size % 16 == 15;
 
   int count = 0;
@@ -86,8 +87,10 @@ int FuzzKmrLoad(const std::uint8_t* Data, std::size_t Size) {
     // when the user agrees.
     const bool unread = !c.FileError().isEmpty();
     c.SetSelection(c.NMeasurements() - 1);
-    QImage screen;
-    c.GetScreen(screen);
+    if (throughFiles) {
+      QImage screen;
+      c.GetScreen(screen);
+    }
     QByteArray csv;
     QBuffer stream(&csv);
     stream.open(QIODevice::WriteOnly);
