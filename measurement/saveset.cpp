@@ -92,7 +92,8 @@ enum class TKind { Missing, Regular, Other, Error };
 
 TKind KindOf(const QByteArray& Path, mode_t* Mode = nullptr) {
   struct stat st {};
-  if (::lstat(Path.constData(), &st) != 0) return errno == ENOENT ? TKind::Missing : TKind::Error;
+  // A folder that is missing, or is a file, holds nothing either.
+  if (::lstat(Path.constData(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? TKind::Missing : TKind::Error;
   if (Mode) *Mode = st.st_mode;
   return S_ISREG(st.st_mode) ? TKind::Regular : TKind::Other;
 }
