@@ -1,5 +1,6 @@
 #include "fuzzsupport.h"
 
+#include "messager.h"
 #include "prompts.h"
 
 #include <QApplication>
@@ -17,6 +18,11 @@ namespace {
 
 bool& ThrowMode() {
   static bool value = false;
+  return value;
+}
+
+int& Answer() {
+  static int value = mbOK;
   return value;
 }
 
@@ -64,9 +70,13 @@ void FuzzSetUp(bool ThrowOnFailure) {
   // Nothing the program writes reaches the user's folders.
   qputenv("TMPDIR", (base + QStringLiteral("/tmp")).toUtf8());
   qputenv("XDG_CONFIG_HOME", (base + QStringLiteral("/config")).toUtf8());
-  SetPromptHandler({[](const TMessageRequest&) { return static_cast<int>(mbOK); },
+  SetPromptHandler({[](const TMessageRequest&) { return Answer(); },
                     [](TFileDialogRequest&) { return QString(); }, {}});
+  // Nobody watches: painting please-wait windows would cost more than an input.
+  TFMessager::SetShown(false);
 }
+
+void FuzzSetAnswer(int Button) { Answer() = Button; }
 
 QString FuzzWorkDir() { return WorkDir() ? WorkDir()->path() : QString(); }
 
@@ -74,14 +84,15 @@ QByteArray FuzzBytes(const std::uint8_t* Data, std::size_t Size) {
   return QByteArray(reinterpret_cast<const char*>(Data), static_cast<qsizetype>(Size));
 }
 
+// Unbuffered: a buffer per file would cost more than the few bytes written.
 bool FuzzWriteFile(const QString& Name, const QByteArray& Bytes) {
   QFile f(Name);
-  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(Bytes) == Bytes.size();
+  return f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) && f.write(Bytes) == Bytes.size();
 }
 
 QByteArray FuzzReadFile(const QString& Name) {
   QFile f(Name);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  return f.open(QIODevice::ReadOnly | QIODevice::Unbuffered) ? f.readAll() : QByteArray();
 }
 
 bool SameStoredFloat(long double A, long double B) {

@@ -24,10 +24,14 @@ struct TFuzzFailure : std::runtime_error {
   } while (0)
 
 // Once per process: an offscreen QApplication unless one exists, message
-// boxes answered with OK, a private work folder (also the temporary folder
-// and the configuration home), Qt's warnings muted under the fuzzer.
+// boxes answered with OK, no please-wait windows, a private work folder
+// (also the temporary folder and the configuration home), Qt's warnings
+// muted under the fuzzer.
 // ThrowOnFailure selects the replay behaviour of FuzzFail.
 void FuzzSetUp(bool ThrowOnFailure);
+// The button that message boxes are answered with from now on (a
+// TMsgButton; mbOK after FuzzSetUp).
+void FuzzSetAnswer(int Button);
 // The private folder, empty until FuzzSetUp ran.
 QString FuzzWorkDir();
 

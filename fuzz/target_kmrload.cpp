@@ -1,11 +1,14 @@
 // A full load through the control: a fixed small picture with two brush
-// files beside it and the fuzzed bytes as its measurements file; then a
-// paint, a CSV export to memory and a save, which must succeed, and a load
-// of what was saved, which must give the same list.
+// files beside it and the fuzzed bytes as its measurements file; then a CSV
+// export to memory and the list written and read back. One input in 16 is
+// also painted, saved (which must succeed) and loaded again from what was
+// saved, which must give the same list; the others are read back in memory.
 #include "brushfile.h"
 #include "fuzzsupport.h"
 #include "imautil.h"
+#include "kmrfile.h"
 #include "kvoimage.h"
+#include "prompts.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -25,7 +28,8 @@ const TFixture& Fixture() {
     TFixture x;
     x.Dir = FuzzWorkDir() + QStringLiteral("/kmrload");
     QDir().mkpath(x.Dir);
-    x.Picture = x.Dir + QStringLiteral("/photo.png");
+    // A bitmap: reading it costs next to nothing beside the measurements.
+    x.Picture = x.Dir + QStringLiteral("/photo.bmp");
     QImage picture(48, 32, QImage::Format_ARGB32);
     picture.fill(0xFFFFFFFF);
     {
@@ -35,7 +39,7 @@ const TFixture& Fixture() {
       p.setPen(Qt::black);
       p.drawLine(0, 31, 47, 0);
     }
-    picture.save(x.Picture, "PNG");
+    picture.save(x.Picture, "BMP");
     QImage full(48, 32, QImage::Format_ARGB32);
     full.fill(0);
     for (int y = 10; y < 20; ++y)
@@ -55,14 +59,23 @@ const TFixture& Fixture() {
 int FuzzKmrLoad(const std::uint8_t* Data, std::size_t Size) {
   const TFixture& f = Fixture();
   // Every run starts from the same folder: the picture, the two brush files
-  // and the fuzzed measurements file.
-  QDir dir(f.Dir);
-  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-    if (name != QLatin1String("photo.png")) dir.remove(name);
-  FUZZ_CHECK(FuzzWriteFile(f.Picture + QStringLiteral("1.bsel"), f.Brush1));
-  FUZZ_CHECK(FuzzWriteFile(f.Picture + QStringLiteral("2.bsel"), f.Brush2));
+  // and the fuzzed measurements file. Only a save changes the rest of it.
+  static bool saved = true;
+  if (saved) {
+    QDir dir(f.Dir);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+      if (name != QLatin1String("photo.bmp")) dir.remove(name);
+    FUZZ_CHECK(FuzzWriteFile(f.Picture + QStringLiteral("1.bsel"), f.Brush1));
+    FUZZ_CHECK(FuzzWriteFile(f.Picture + QStringLiteral("2.bsel"), f.Brush2));
+    saved = false;
+  }
   FUZZ_CHECK(FuzzWriteFile(f.Picture + QStringLiteral(".kmr"), FuzzBytes(Data, Size)));
   TempFiles.clear();
+  // A paint of the whole picture with every figure and label, the save and
+  // the load of what it wrote cost more than all the rest: one input in 16,
+  // chosen by its size, takes them. The others check the list's text both
+  // ways in memory.
+  const bool throughFiles = Size % 16 == 15;
 
   int count = 0;
   {
@@ -70,9 +83,14 @@ int FuzzKmrLoad(const std::uint8_t* Data, std::size_t Size) {
     c.resize(48, 32);
     c.SetShowLabels(true);
     FUZZ_CHECK_MSG(c.LoadImage(f.Picture), c.FileError());
+    // Only the measurements file can be unreadable here; it is replaced only
+    // when the user agrees.
+    const bool unread = !c.FileError().isEmpty();
     c.SetSelection(c.NMeasurements() - 1);
-    QImage screen;
-    c.GetScreen(screen);
+    if (throughFiles) {
+      QImage screen;
+      c.GetScreen(screen);
+    }
     QByteArray csv;
     QBuffer stream(&csv);
     stream.open(QIODevice::WriteOnly);
@@ -95,9 +113,25 @@ int FuzzKmrLoad(const std::uint8_t* Data, std::size_t Size) {
       const Tmeasurement& after = c.Measurements()[static_cast<std::size_t>(i)];
       FUZZ_CHECK(SameStoredFloat(after.measure, before.measure) && SameStoredFloat(after.measure2, before.measure2));
     }
-    FUZZ_CHECK_MSG(c.SaveMeasurements(true), c.FileError());
-    FUZZ_CHECK(!c.MeasurementsNotSaved());
     count = c.NMeasurements();
+    if (!throughFiles) {
+      const QByteArray text = WriteMeasurementsText(c.Conversion(), c.Measurements());
+      const TKmrContents back = ReadMeasurementsText(text);
+      FUZZ_CHECK(static_cast<int>(back.Measurements.size()) == count);
+      FUZZ_CHECK(WriteMeasurementsText(back.Conversion, back.Measurements) == text);
+      return 0;
+    }
+    saved = true;
+    if (unread) {
+      FuzzSetAnswer(mbNo);
+      FUZZ_CHECK(!c.SaveMeasurements(true) && c.FileError().isEmpty());
+      FUZZ_CHECK(FuzzReadFile(f.Picture + QStringLiteral(".kmr")) == FuzzBytes(Data, Size));
+      FuzzSetAnswer(mbYes);
+    }
+    const bool ok = c.SaveMeasurements(true);
+    FuzzSetAnswer(mbOK);
+    FUZZ_CHECK_MSG(ok, c.FileError());
+    FUZZ_CHECK(!c.MeasurementsNotSaved());
   }
   TKvoImage d;
   FUZZ_CHECK_MSG(d.LoadImage(f.Picture), d.FileError());

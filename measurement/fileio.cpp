@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
@@ -34,28 +33,6 @@ class TFd {
  private:
   int FFd;
 };
-
-std::function<void()>& StepHook() {
-  static std::function<void()> hook;
-  return hook;
-}
-
-void Step() {
-  if (StepHook()) StepHook()();
-}
-
-bool WriteAll(int Fd, const char* Data, qint64 Size) {
-  while (Size > 0) {
-    const ssize_t n = ::write(Fd, Data, static_cast<size_t>(std::min<qint64>(Size, qint64(1) << 30)));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    Data += n;
-    Size -= n;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -141,77 +118,3 @@ bool WriteWholeFile(const QString& Name, const QByteArray& Bytes, QString& Error
   }
   return true;
 }
-
-TStagedFiles::~TStagedFiles() {
-  for (const TEntry& e : FEntries)
-    if (!e.Temp.isEmpty()) ::unlink(e.Temp.constData());
-}
-
-bool TStagedFiles::Stage(const QString& Name, const QByteArray& Bytes, QString& Error) {
-  // A symbolic link stays and its file is replaced.
-  QString target = Name;
-  const QFileInfo info(Name);
-  if (info.isSymLink()) {
-    const QString resolved = info.canonicalFilePath();
-    target = resolved.isEmpty() ? info.symLinkTarget() : resolved;
-  }
-  const QByteArray path = QFile::encodeName(target);
-  struct stat st {};
-  bool exists = false;
-  if (::stat(path.constData(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) {
-      Error = QStringLiteral("it is not a regular file");
-      return false;
-    }
-    exists = true;
-  } else if (errno != ENOENT) {
-    Error = ErrnoText(errno);
-    return false;
-  }
-
-  // Beside the target, so that the rename stays within one file system. A
-  // new file gets the usual permissions (0666 less the umask).
-  static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  QByteArray temp;
-  int fdNumber = -1;
-  for (int attempt = 0; attempt < 100 && fdNumber < 0; ++attempt) {
-    temp = path + ".saving-";
-    for (int i = 0; i < 6; ++i) temp += kChars[QRandomGenerator::global()->bounded(int(sizeof kChars) - 1)];
-    fdNumber = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fdNumber < 0 && errno != EEXIST) break;
-  }
-  if (fdNumber < 0) {
-    Error = ErrnoText(errno);
-    return false;
-  }
-  TFd fd(fdNumber);
-  const auto fail = [&](int Code) {
-    Error = ErrnoText(Code);
-    fd.Close();
-    ::unlink(temp.constData());
-    return false;
-  };
-  if (exists && ::fchmod(fd.Get(), st.st_mode & 0777) != 0) return fail(errno);
-  if (!WriteAll(fd.Get(), Bytes.constData(), Bytes.size())) return fail(errno);
-  // On disk before any target is replaced, as a single atomic write does.
-  if (::fsync(fd.Get()) != 0 && errno != EINVAL && errno != EROFS) return fail(errno);
-  if (!fd.Close()) return fail(errno);
-  FEntries.push_back({temp, path});
-  Step();
-  return true;
-}
-
-bool TStagedFiles::Commit(QString& Error) {
-  for (TEntry& e : FEntries) {
-    if (::rename(e.Temp.constData(), e.Target.constData()) != 0) {
-      Error = ErrnoText(errno);
-      return false;
-    }
-    e.Temp.clear();
-    Step();
-  }
-  FEntries.clear();
-  return true;
-}
-
-void SetStagedFilesStepHook(std::function<void()> Hook) { StepHook() = std::move(Hook); }

@@ -2,6 +2,7 @@
 
 #include "colortext.h"
 #include "floattext.h"
+#include "messages.h"
 
 #include <algorithm>
 #include <array>
@@ -255,6 +256,7 @@ TKmrContents ReadMeasurementsText(QByteArrayView Bytes) {
   });
 
   TKmrContents out;
+  out.HasMain = main.Valid();
   if (main.Valid()) {
     bool seen = false;
     ForEachKey(Bytes, main, [&](QByteArrayView key, QByteArrayView value) {
@@ -281,7 +283,13 @@ bool ReadMeasurementsFile(const QString& Name, TKmrContents& Out, QString& Error
   try {
     QByteArray bytes;
     if (!ReadWholeFile(Name, kMaxMeasurementsFileSize, bytes, Error)) return false;
-    Out = ReadMeasurementsText(bytes);
+    TKmrContents contents = ReadMeasurementsText(bytes);
+    if (!contents.HasMain && contents.Measurements.empty() &&
+        !std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return c == '\n' || IsBlank(c); })) {
+      Error = R_MEASNOSECTION;
+      return false;
+    }
+    Out = std::move(contents);
     return true;
   } catch (const std::bad_alloc&) {
     Error = QStringLiteral("not enough memory");

@@ -15,6 +15,7 @@
 struct TKmrContents {
   long double Conversion = 1.0L;
   std::vector<Tmeasurement> Measurements;
+  bool HasMain = false;  // a section "Main" was found
 };
 
 // The whole file as written on save: LF line ends, the last line included,
@@ -34,5 +35,7 @@ TKmrContents ReadMeasurementsText(QByteArrayView Bytes);
 inline constexpr qint64 kMaxMeasurementsFileSize = qint64(1024) * 1024 * 1024;
 
 // Reads and parses a measurements file. False with a reason in Error when it
-// can't be opened or read, or is larger than kMaxMeasurementsFileSize.
+// can't be opened or read, is larger than kMaxMeasurementsFileSize, or holds
+// more than blanks but nothing that reads as measurements (no section "Main"
+// and no first measurement): a file that a save must not replace unasked.
 bool ReadMeasurementsFile(const QString& Name, TKmrContents& Out, QString& Error);

@@ -314,6 +314,21 @@ class TKvoCustomImage : public QWidget {
 
   // measurements file
   QString FFileError;
+  // Files of this picture that existed but could not be read at open (the
+  // measurements file, brush files that could not be decoded): a save asks
+  // before it replaces one of them.
+  QStringList FUnreadFiles;
+  // The user declined to replace them; autosaves then leave them unasked.
+  bool FKeepUnreadFiles = false;
+  bool FAutoSaving = false;
+  // Before a save replaces Targets (full names; kvoimage_save.cpp): a save of
+  // this picture cut short is undone or finished and staging files left over
+  // go; no target may be a symbolic link; unreadable files are replaced only
+  // when the user agrees. False, nothing written, with FFileError set unless
+  // the user declined.
+  bool PrepareSave(const QStringList& Targets);
+  // Called after a save replaced Targets.
+  void SavedFiles(const QStringList& Targets);
   // The wait cursor while it lives (none without a GUI application).
   class TBusyCursor {
    public:

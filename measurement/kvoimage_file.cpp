@@ -11,6 +11,7 @@
 #include "imautil.h"
 #include "picturecheck.h"
 #include "prompts.h"
+#include "saveset.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -106,7 +107,10 @@ void TKvoCustomImage::SetFileSavedAsHook(std::function<void(const QString&)> Hoo
 void TKvoCustomImage::AllowLargePictures() { QImageReader::setAllocationLimit(kPictureAllocationLimitMiB); }
 
 void TKvoCustomImage::AutoSave() {
-  if (ImagePrefs.AutoSave && !FFileName.isEmpty()) SaveMeasurements(true);
+  if (!ImagePrefs.AutoSave || FFileName.isEmpty()) return;
+  FAutoSaving = true;
+  SaveMeasurements(true);
+  FAutoSaving = false;
 }
 
 bool TKvoCustomImage::SaveMeasurements(bool ShowProgress) { return LoadSaveMeasurements(false, ShowProgress); }
@@ -116,6 +120,8 @@ bool TKvoCustomImage::LoadSaveMeasurements(bool Load, bool ShowProgress) {
   try {
     if (Load) {
       ClearMeasurements(false);
+      FUnreadFiles.clear();
+      FKeepUnreadFiles = false;
       if (FFileName.isEmpty()) return false;
       const QString name = FFileName + QStringLiteral(".kmr");
       if (!QFileInfo::exists(name)) return false;
@@ -124,6 +130,7 @@ bool TKvoCustomImage::LoadSaveMeasurements(bool Load, bool ShowProgress) {
       QString error;
       if (!ReadMeasurementsFile(name, contents, error)) {
         FFileError = FormatMsg(R_MEASREADFAILED, NameOnly(name)) + error;
+        FUnreadFiles << name;
         return false;
       }
       FConversion = contents.Conversion;
@@ -137,20 +144,23 @@ bool TKvoCustomImage::LoadSaveMeasurements(bool Load, bool ShowProgress) {
     if (FFileName.isEmpty()) return SaveImageAs();
 
     const QString name = FFileName + QStringLiteral(".kmr");
+    // The files this save replaces, brush files first, the measurements file last.
+    QStringList targets;
+    if (ShowProgress)
+      for (const Tmeasurement& m : FMeasurements)
+        if (m.kind == mkBrush) targets << GetBrushFile(m.x2);
+    targets << name;
+    if (!PrepareSave(targets)) return false;
+
     NoPaintScope noPaint(*this);
-    std::unique_ptr<TFMessager> messager;
-    if (ShowProgress) {
-      messager = std::make_unique<TFMessager>();
-      messager->Label1()->setText(R_SAVING);
-      messager->show();
-    }
+    const std::unique_ptr<TFMessager> messager = ShowProgress ? TFMessager::Open(R_SAVING) : nullptr;
     TBusyCursor busy;
     // The whole file is built before anything runs the event loop.
     const QByteArray bytes = WriteMeasurementsText(FConversion, FMeasurements);
     // Every file is written in full beside its target before any target is
-    // replaced, the measurements file last: a failed save leaves all the old
-    // files, and the list on disk never names masks not yet in place.
-    TStagedFiles staged;
+    // replaced, and the set is replaced as a whole (saveset.h): a save that
+    // fails or is cut short leaves all the old files.
+    TSaveSet staged(FFileName);
     QStringList brushFiles;
     QString error;
     if (ShowProgress) {
@@ -158,24 +168,25 @@ bool TKvoCustomImage::LoadSaveMeasurements(bool Load, bool ShowProgress) {
       // nothing changes the list meanwhile (the copy guards it anyway).
       const std::vector<Tmeasurement> list = FMeasurements;
       for (const Tmeasurement& m : list) {
-        messager->Pace();
+        if (messager) messager->Pace();
         if (m.kind != mkBrush) continue;
         const QString brushFile = GetBrushFile(m.x2);
         const QImage* mask = MaskAt(m.y2);
         QByteArray png;
-        if (brushFile.isEmpty() || !EncodeBrushFile(mask ? *mask : QImage(), png) ||
-            !staged.Stage(brushFile, png, error)) {
-          FFileError = FormatMsg(R_BRUSHSAVEFAILED, NameOnly(brushFile));
+        if (!EncodeBrushFile(mask ? *mask : QImage(), png)) error = QStringLiteral("the mask could not be encoded");
+        if (!error.isEmpty() || !staged.Stage(brushFile, png, error)) {
+          FFileError = FormatMsg(R_BRUSHSAVEFAILED, NameOnly(brushFile)) + error;
           return false;
         }
         brushFiles << brushFile;
       }
-      messager->Pace(true);
+      if (messager) messager->Pace(true);
     }
     if (!staged.Stage(name, bytes, error) || !staged.Commit(error)) {
       FFileError = FormatMsg(R_MEASSAVEFAILED, NameOnly(name)) + error;
       return false;
     }
+    SavedFiles(targets);
     // The saved measurements use their brush files again.
     for (const QString& f : std::as_const(brushFiles)) TempFiles.removeAll(f);
     // The brush masks are on disk only when they were written.
@@ -224,9 +235,14 @@ bool TKvoCustomImage::LoadImage(const QString& FileName) {
     FLoaded = true;
     // Undo never reaches back across pictures.
     ResetUndoState();
+    // A save of this picture cut short is undone or finished before anything
+    // is read, also when the measurements file stays unread.
+    QString unfinished;
+    if (!RecoverSaveSet(FFileName, unfinished))
+      unfinished = FormatMsg(R_SAVEUNFINISHED, NameOnly(FFileName)) + unfinished;
     if (!IsShiftPressed()) LoadSaveMeasurements(true, false);
-    if (!incomplete.isEmpty())
-      FFileError = FFileError.isEmpty() ? incomplete : incomplete + QStringLiteral("\n\n") + FFileError;
+    for (const QString& before : {unfinished, incomplete})
+      if (!before.isEmpty()) FFileError = FFileError.isEmpty() ? before : before + QStringLiteral("\n\n") + FFileError;
     return true;
   } catch (const std::exception& e) {
     FFileError = QString::fromLocal8Bit(e.what());

@@ -123,15 +123,13 @@ bool TKvoCustomImage::CheckWands() {
 
   QStringList unreadable;
   {
-    TFMessager messager;
-    messager.Label1()->setText(R_RESTAWAND);
-    messager.show();
+    const std::unique_ptr<TFMessager> messager = TFMessager::Open(R_RESTAWAND);
     TBusyCursor busy;
 
     // Downwards, so that deleting a record keeps the remaining indices valid.
     for (int i = NMeasurements() - 1; i >= 0; --i) {
       if (i >= NMeasurements() || !lacksMask(FMeasurements[static_cast<std::size_t>(i)])) continue;
-      messager.repaint();
+      if (messager) messager->repaint();
       QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
       if (i >= NMeasurements()) continue;
       Tmeasurement& m = FMeasurements[static_cast<std::size_t>(i)];
@@ -152,6 +150,7 @@ bool TKvoCustomImage::CheckWands() {
       const bool fullSize = m.options == 1;
       if (!LoadBrushFile(mask, name)) {
         unreadable << name;
+        if (!FUnreadFiles.contains(name)) FUnreadFiles << name;
         mask = fullSize ? BlankMask(FPicture.width(), FPicture.height()) : EmptyMask();
       } else if (fullSize && mask.size() != FPicture.size()) {
         // A full-size mask of another picture size: keep its top-left part

@@ -4,7 +4,30 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
+
+namespace {
+bool& Shown() {
+  static bool shown = true;
+  return shown;
+}
+}  // namespace
+
+void TFMessager::SetShown(bool Value) { Shown() = Value; }
+
+std::unique_ptr<TFMessager> TFMessager::Open(const QString& Text) {
+  if (!Shown()) return nullptr;
+  auto m = std::make_unique<TFMessager>();
+  m->Label1()->setText(Text);
+  m->show();
+  return m;
+}
+
+void TFMessager::setVisible(bool Visible) {
+  if (Visible && !Shown()) return;
+  QWidget::setVisible(Visible);
+}
 
 TFMessager::TFMessager(QWidget* Parent)
     : QWidget(Parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),

@@ -34,6 +34,15 @@ class TFMessager : public QWidget {
   // that a long list is not slowed down by them; Force runs them now.
   void Pace(bool Force = false);
 
+  // A new window with the text Text, shown; none while windows are off.
+  static std::unique_ptr<TFMessager> Open(const QString& Text);
+  // Whether please-wait windows appear at all (on by default). Off, Open
+  // makes none and no window is ever shown: for processes that nobody
+  // watches, such as the fuzz targets, where making and painting the window
+  // would cost more than the work it waits for.
+  static void SetShown(bool Shown);
+  void setVisible(bool Visible) override;
+
  protected:
   void showEvent(QShowEvent* Event) override;
 

@@ -45,13 +45,16 @@ bool PngChunksFit(QByteArrayView Data) {
 }
 
 namespace {
-// Calls Check on the whole file, mapped when possible.
+// Calls Check on the whole file: read when small (mapping costs more than
+// reading a few pages), mapped when possible otherwise.
 template <typename Fn>
 bool CheckFile(const QString& FileName, Fn Check) {
+  constexpr qint64 kReadBelow = qint64(1) << 20;
   QFile f(FileName);
-  if (!f.open(QIODevice::ReadOnly)) return true;
+  if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return true;
   const qint64 size = f.size();
   if (size <= 0) return true;
+  if (size < kReadBelow) return Check(QByteArrayView(f.read(size)));
   if (const uchar* p = f.map(0, size))
     return Check(QByteArrayView(reinterpret_cast<const char*>(p), static_cast<qsizetype>(size)));
   return Check(QByteArrayView(f.readAll()));

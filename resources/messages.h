@@ -23,7 +23,13 @@ KVO_MSG(R_IMAGEINCOMPLETE, "The image file %s is incomplete: part of the picture
 KVO_MSG(R_IMAGESAVEFAILED, "The image could not be saved as %s:\n");
 KVO_MSG(R_MEASREADFAILED, "The measurements file %s could not be read:\n");
 KVO_MSG(R_MEASSAVEFAILED, "The measurements could not be saved to %s:\n");
-KVO_MSG(R_BRUSHSAVEFAILED, "The selection file %s could not be saved.");
+KVO_MSG(R_BRUSHSAVEFAILED, "The selection file %s could not be saved:\n");
+KVO_MSG(R_MEASNOSECTION, "nothing in it can be read as measurements");
+KVO_MSG(R_SAVELINK, "%s is a symbolic link. It is neither followed nor replaced, so nothing was saved.");
+KVO_MSG(R_REPLACEUNREAD,
+        "These files could not be read when the picture was opened:\n%s\n\n"
+        "Saving replaces them with what is shown now. Replace them?");
+KVO_MSG(R_SAVEUNFINISHED, "An interrupted save of the measurements of %s could not be finished or undone:\n");
 
 // Labels and painting
 KVO_MSG(R_LINE, "Line ");

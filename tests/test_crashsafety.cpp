@@ -1,6 +1,8 @@
-// A save killed at any moment leaves every file it writes whole: the old
-// version or the new one, never torn or missing. And a save that runs into
-// the file-size limit fails instead of killing the program.
+// A save killed at any moment, or failing at any step, leaves one whole
+// version of the document: the next open in a new process finds every file
+// of the old set or every file of the new one, and no staging file. And a
+// save that runs into the file-size limit fails instead of killing the
+// program.
 #include "helpers/savedocument.h"
 #include "testsupport.h"
 
@@ -19,8 +21,12 @@ QByteArray ReadBytes(const QString& Name) {
 }
 
 QStringList FileNames(const QString& Dir) {
-  return QDir(Dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+  return QDir(Dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
+
+const QString kPicture = QStringLiteral("photo.png");
+const QString kSettings = QStringLiteral("settings.cfg");
+const QString kKmr = QStringLiteral("photo.png.kmr");
 
 }  // namespace
 
@@ -28,6 +34,7 @@ class TestCrashSafety : public QObject {
   Q_OBJECT
  private slots:
   void initTestCase();
+  void killedAtEveryStepOfASave_data();
   void killedAtEveryStepOfASave();
   void killedAtAnyMoment();
   void fileSizeLimitFailsTheSave_data();
@@ -36,70 +43,89 @@ class TestCrashSafety : public QObject {
  private:
   // The bytes of every file of both versions, by file name.
   std::map<QString, QByteArray> FVersion[2];
-  QStringList FNames;  // the files a save writes
+  QStringList FNames[2];  // the files a save of each version writes
   QTemporaryDir FWork;
 
   QString Work(const QString& Name) const { return FWork.filePath(Name); }
   // The work folder holds exactly the picture and version V of every file.
   void ResetWork(int V);
-  // Each file is whole, of one version or the other; besides them only
-  // staged files of a save that never finished. The version of each file.
-  std::map<QString, int> CheckWholeFiles(const QString& When);
+  // Opens the picture in a new process, as the program does, which must
+  // read it without a message.
+  void OpenInNewProcess(const QString& When);
+  // The measurements file and every brush file it names are whole and of
+  // one version, which is returned. Besides the picture and the settings
+  // nothing else is there but, of MayStay, files that this version does not
+  // name (a save leaves the brush files it dropped, for the program's end).
+  int CheckOneVersion(const QString& When, const QStringList& MayStay = {});
   QProcess* StartChild(const QStringList& Arguments);
 };
 
 void TestCrashSafety::initTestCase() {
   QVERIFY(FWork.isValid());
-  QVERIFY(WriteSaveDocumentPicture(Work(QStringLiteral("photo.png"))));
+  QVERIFY(WriteSaveDocumentPicture(Work(kPicture)));
   for (int v = 0; v < 2; ++v) {
     QTemporaryDir ref;
-    const QString picture = ref.filePath(QStringLiteral("photo.png"));
+    const QString picture = ref.filePath(kPicture);
     QVERIFY(WriteSaveDocumentPicture(picture));
     TKvoImage c;
     BuildSaveDocument(c, picture, v);
-    SetProgramArguments({QStringLiteral("kalvoroim"), ref.filePath(QStringLiteral("settings.cfg"))});
+    SetProgramArguments({QStringLiteral("kalvoroim"), ref.filePath(kSettings)});
     QVERIFY2(c.SaveMeasurements(true), qPrintable(c.FileError()));
     QVERIFY(LoadSaveSettings(false));
     SetProgramArguments({});
-    for (const QString& f : SaveDocumentFiles(picture, ref.filePath(QStringLiteral("settings.cfg")))) {
+    for (const QString& f : SaveDocumentFiles(picture, ref.filePath(kSettings), v)) {
       const QString name = QFileInfo(f).fileName();
       FVersion[v][name] = ReadBytes(f);
       QVERIFY(!FVersion[v][name].isEmpty());
-      if (v == 0) FNames << name;
+      FNames[v] << name;
     }
   }
-  for (const QString& n : FNames) QVERIFY2(FVersion[0][n] != FVersion[1][n], qPrintable(n));
-  QVERIFY(FVersion[0][QStringLiteral("photo.png.kmr")].size() > 300000);  // a large list
+  for (const QString& n : FNames[0]) QVERIFY2(FVersion[0][n] != FVersion[1][n], qPrintable(n));
+  QVERIFY(FNames[1].size() > FNames[0].size());  // version 1 adds a brush file
+  QVERIFY(FVersion[0][kKmr].size() > 300000);    // a large list
 }
 
 void TestCrashSafety::ResetWork(int V) {
   for (const QString& f : FileNames(FWork.path()))
-    if (f != QLatin1String("photo.png")) QVERIFY(QFile::remove(Work(f)));
-  for (const QString& n : FNames) {
+    if (f != kPicture) QVERIFY(QFile::remove(Work(f)));
+  for (const QString& n : FNames[V]) {
     QFile f(Work(n));
     QVERIFY(f.open(QIODevice::WriteOnly));
     QCOMPARE(f.write(FVersion[V][n]), FVersion[V][n].size());
   }
 }
 
-std::map<QString, int> TestCrashSafety::CheckWholeFiles(const QString& When) {
-  std::map<QString, int> versions;
-  for (const QString& n : FNames) {
+void TestCrashSafety::OpenInNewProcess(const QString& When) {
+  std::unique_ptr<QProcess> child(StartChild({QStringLiteral("open"), FWork.path()}));
+  QVERIFY(child->waitForFinished(-1));
+  const QByteArray out = child->readAllStandardOutput();
+  const QByteArray err = child->readAllStandardError();
+  QVERIFY2(child->exitStatus() == QProcess::NormalExit && child->exitCode() == 0,
+           qPrintable(When + QStringLiteral(": ") + err));
+  // Every brush file was there and readable: no message.
+  QVERIFY2(out.startsWith("read ") && !out.contains(':') && !err.contains("message"),
+           qPrintable(When + QStringLiteral(": ") + out + err));
+}
+
+int TestCrashSafety::CheckOneVersion(const QString& When, const QStringList& MayStay) {
+  const auto fail = [&When](const QString& What) {
+    QTest::qFail(qPrintable(When + QStringLiteral(": ") + What), __FILE__, __LINE__);
+    return -1;
+  };
+  const QByteArray kmr = ReadBytes(Work(kKmr));
+  const int v = kmr == FVersion[0][kKmr] ? 0 : kmr == FVersion[1][kKmr] ? 1 : -1;
+  if (v < 0) return fail(QStringLiteral("the measurements file is torn or missing (%1 bytes)").arg(kmr.size()));
+  for (const QString& n : FNames[v]) {
+    if (n == kSettings) continue;
     const QByteArray bytes = ReadBytes(Work(n));
-    const int v = bytes == FVersion[0][n] ? 0 : bytes == FVersion[1][n] ? 1 : -1;
-    if (v < 0)
-      QTest::qFail(qPrintable(When + QStringLiteral(": %1 is torn or missing (%2 bytes)").arg(n).arg(bytes.size())),
-                   __FILE__, __LINE__);
-    versions[n] = v;
+    if (bytes != FVersion[v][n])
+      return fail(QStringLiteral("%1 is not of version %2 as the list (%3 bytes)").arg(n).arg(v).arg(bytes.size()));
   }
   for (const QString& f : FileNames(FWork.path())) {
-    if (f == QLatin1String("photo.png") || FNames.contains(f)) continue;
-    const bool staged = std::any_of(FNames.begin(), FNames.end(), [&f](const QString& n) {
-      return f.startsWith(n + QStringLiteral(".saving-"));
-    });
-    if (!staged) QTest::qFail(qPrintable(When + QStringLiteral(": unexpected file ") + f), __FILE__, __LINE__);
+    if (f == kPicture || FNames[v].contains(f)) continue;
+    if (!MayStay.contains(f)) return fail(QStringLiteral("unexpected file ") + f);
   }
-  return versions;
+  return v;
 }
 
 QProcess* TestCrashSafety::StartChild(const QStringList& Arguments) {
@@ -109,28 +135,46 @@ QProcess* TestCrashSafety::StartChild(const QStringList& Arguments) {
   return p;
 }
 
+void TestCrashSafety::killedAtEveryStepOfASave_data() {
+  QTest::addColumn<int>("from");
+  QTest::newRow("a save that adds a brush file") << 0;
+  QTest::newRow("a save that drops a brush file") << 1;
+}
+
 void TestCrashSafety::killedAtEveryStepOfASave() {
-  // The staged save of version 1 over version 0 has eight steps: three brush
-  // files and the measurements file written beside their targets, then the
-  // four renames in that order. The child ends itself at each of them.
-  const QString brush = QStringLiteral("photo.png%1.bsel");
-  for (int step = 1; step <= 9; ++step) {
-    ResetWork(0);
-    std::unique_ptr<QProcess> child(StartChild({QStringLiteral("steps"), FWork.path(), QStringLiteral("1"),
+  // The child saves the other version over version From and ends itself at
+  // step 1, 2, ... of the save (each file staged, the journal, each backup
+  // and rename, the journal's removal), until a save runs to its end. A new
+  // process then opens the picture: the old version as long as the last
+  // rename was not made, the new one from then on.
+  QFETCH(int, from);
+  const int to = 1 - from;
+  QList<int> found;
+  for (int step = 1;; ++step) {
+    QVERIFY2(step < 100, "the save never finished");
+    ResetWork(from);
+    std::unique_ptr<QProcess> child(StartChild({QStringLiteral("steps"), FWork.path(), QString::number(to),
                                                 QString::number(step)}));
     QVERIFY(child->waitForFinished(-1));
-    const bool finished = step == 9;
-    QCOMPARE(child->exitStatus(), finished ? QProcess::NormalExit : QProcess::CrashExit);
+    const bool finished = child->exitStatus() == QProcess::NormalExit;
     if (finished) QVERIFY2(child->exitCode() == 0, child->readAllStandardError().constData());
-    const auto versions = CheckWholeFiles(QStringLiteral("killed at step %1").arg(step));
+    const QString when = QStringLiteral("killed at step %1, then opened").arg(step);
+    OpenInNewProcess(when);
     if (QTest::currentTestFailed()) return;
-    // Replaced in order, the measurements file last; the settings after it.
-    const int renamed = std::max(0, step - 4);
-    for (int b = 1; b <= kSaveDocumentBrushes; ++b) QCOMPARE(versions.at(brush.arg(b)), renamed >= b ? 1 : 0);
-    QCOMPARE(versions.at(QStringLiteral("photo.png.kmr")), renamed >= 4 ? 1 : 0);
-    QCOMPARE(versions.at(QStringLiteral("settings.cfg")), finished ? 1 : 0);
-    if (finished) QCOMPARE(FileNames(FWork.path()).size(), FNames.size() + 1);  // nothing left over
+    const int v = CheckOneVersion(when, FNames[from]);
+    if (QTest::currentTestFailed()) return;
+    if (finished) {
+      QCOMPARE(v, to);
+      QCOMPARE(ReadBytes(Work(kSettings)), FVersion[to][kSettings]);
+      break;
+    }
+    found << (v == to);
   }
+  // Old up to some step, new after it; killed after the last rename, the
+  // new version stands, with nothing left over.
+  QVERIFY(found.size() > 8);
+  QVERIFY(found.first() == 0 && found.last() == 1);
+  QVERIFY(std::is_sorted(found.begin(), found.end()));
 }
 
 void TestCrashSafety::killedAtAnyMoment() {
@@ -139,7 +183,7 @@ void TestCrashSafety::killedAtAnyMoment() {
   // the verdict does not depend on it.
   ResetWork(0);
   constexpr int kKills = 12;
-  int seenNew = 0;
+  int seen[2] = {0, 0};
   for (int k = 0; k < kKills; ++k) {
     std::unique_ptr<QProcess> child(StartChild({QStringLiteral("loop"), FWork.path()}));
     QVERIFY(child->waitForStarted(-1));
@@ -150,17 +194,20 @@ void TestCrashSafety::killedAtAnyMoment() {
     child->kill();
     QVERIFY(child->waitForFinished(-1));
     QCOMPARE(child->exitStatus(), QProcess::CrashExit);
-    const auto versions = CheckWholeFiles(QStringLiteral("kill %1").arg(k));
+    const QString when = QStringLiteral("kill %1, then opened").arg(k);
+    OpenInNewProcess(when);
     if (QTest::currentTestFailed()) return;
-    for (const auto& [name, v] : versions) seenNew += v;
+    const int v = CheckOneVersion(when, FNames[0] + FNames[1]);
+    if (QTest::currentTestFailed()) return;
+    ++seen[v];
   }
-  QVERIFY(seenNew > 0);
+  QVERIFY(seen[0] > 0 && seen[1] > 0);
   // A save that is let finish leaves its version everywhere.
   std::unique_ptr<QProcess> child(StartChild({QStringLiteral("steps"), FWork.path(), QStringLiteral("0"),
                                               QStringLiteral("0")}));
   QVERIFY(child->waitForFinished(-1));
   QCOMPARE(child->exitCode(), 0);
-  for (const auto& [name, v] : CheckWholeFiles(QStringLiteral("after a whole save"))) QCOMPARE(v, 0);
+  QCOMPARE(CheckOneVersion(QStringLiteral("after a whole save"), FNames[1]), 0);
 }
 
 void TestCrashSafety::fileSizeLimitFailsTheSave_data() {
@@ -180,17 +227,20 @@ void TestCrashSafety::fileSizeLimitFailsTheSave() {
   const QByteArray err = child->readAllStandardError();
   if (setUp) {
     QVERIFY2(child->exitStatus() == QProcess::NormalExit && child->exitCode() == 0, err.constData());
-    QVERIFY2(out.contains("document saved: 0 (The selection file photo.png1.bsel could not be saved.)"), out.constData());
+    // The reason is named.
+    QVERIFY2(out.contains("document saved: 0 (The selection file photo.png1.bsel could not be saved:\nFile too large)"),
+             out.constData());
     QVERIFY2(out.contains("ended normally"), out.constData());
     QVERIFY2(err.contains("settings not saved"), err.constData());
   } else {
     QCOMPARE(child->exitStatus(), QProcess::CrashExit);
     QVERIFY(!out.contains("ended normally"));
   }
-  // Nothing was replaced; a failed save leaves nothing over (a killed one
-  // may leave a staged file).
-  for (const auto& [name, v] : CheckWholeFiles(QStringLiteral("after the limit"))) QCOMPARE(v, 0);
-  if (setUp) QCOMPARE(FileNames(FWork.path()).size(), FNames.size() + 1);
+  // Nothing was replaced; a failed save leaves nothing over, and the next
+  // open clears what a killed one left.
+  if (setUp) QCOMPARE(CheckOneVersion(QStringLiteral("after the limit")), 0);
+  OpenInNewProcess(QStringLiteral("after the limit, opened"));
+  QCOMPARE(CheckOneVersion(QStringLiteral("after the limit, opened")), 0);
 }
 
 QTEST_MAIN(TestCrashSafety)

@@ -552,7 +552,11 @@ void TestIntegration::hostileFileLoadsPaintsAndSaves() {
   QBuffer csv;
   QVERIFY(csv.open(QIODevice::WriteOnly));
   QVERIFY(c.ExportMeasurements(Path(QStringLiteral("out.csv")), false, true, &csv));
+  // Brush 1's file could not be read: the save asks before replacing it.
+  FPrompts->Answers = {mbYes};
   QVERIFY(c.SaveMeasurements(true));
+  QCOMPARE(FPrompts->Shown.size(), 2);
+  QVERIFY(FPrompts->Shown[1].contains(QStringLiteral("hostile.png1.bsel")));
   QVERIFY(SlotsDistinct(c));
   const TDocument saved = Document(c);
   TKvoImage d;

@@ -42,8 +42,12 @@ run_target() {
   local out=$root/build-fuzz
   mkdir -p "$out/corpus/$t" "$out/findings/$t" "$work/$t" "$root/tests/corpus/$t" "$root/tests/regressions/$t"
   rm -f "$out/logs/$t.failed"
-  # Qt's plugins keep allocations until exit, which the leak checker would report.
-  if TMPDIR="$work/$t" ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen \
+  # Qt's plugins keep allocations until exit, which the leak checker would
+  # report. Freed memory is held back from reuse (to catch a use after free)
+  # for 16 MB, far more than one input allocates: the default 256 MB makes
+  # nearly every allocation touch fresh pages, which costs more than the
+  # input itself.
+  if TMPDIR="$work/$t" ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=16 QT_QPA_PLATFORM=offscreen \
      "$out/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=2048 \
        -artifact_prefix="$out/findings/$t/" -print_final_stats=1 \
        "$out/corpus/$t" "$root/tests/corpus/$t" "$root/tests/regressions/$t" >"$out/logs/$t.log" 2>&1; then

@@ -10,10 +10,13 @@
 //                                      with the program's process set-up when
 //                                      POLICY is "on": a document save, then
 //                                      the settings written as at exit
+//   savechild open DIR                 opens the picture as the program does
+//                                      and prints the measurements and brushes
+//                                      it read, and any message
 //
 // DIR holds photo.png; the settings file is DIR/settings.cfg.
 #include "helpers/savedocument.h"
-#include "fileio.h"
+#include "saveset.h"
 #include "mainform.h"
 #include "prompts.h"
 
@@ -58,10 +61,18 @@ int main(int argc, char* argv[]) {
     BuildSaveDocument(c, picture, atoi(argv[3]));
     const int killAt = atoi(argv[4]);
     int step = 0;
-    SetStagedFilesStepHook([&step, killAt] {
+    SetSaveSetStepHook([&step, killAt] {
       if (++step == killAt) ::raise(SIGKILL);
     });
     return Save(c);
+  }
+  if (mode == "open" && argc == 3) {
+    if (!c.LoadImage(picture)) return 2;
+    int brushes = 0;
+    for (const Tmeasurement& m : c.Measurements()) brushes += m.kind == mkBrush;
+    std::printf("read %d measurements, %d brushes%s%s\n", c.NMeasurements(), brushes,
+                c.FileError().isEmpty() ? "" : ": ", qPrintable(c.FileError()));
+    return 0;
   }
   if (mode == "loop") {
     for (int version = 0;; version = 1 - version) {

@@ -1,7 +1,8 @@
 // One document in two versions, for the tests that kill a saving process:
-// a large measurement list with three brush masks beside it, and the
-// settings. Every file a save writes differs between the versions, and the
-// same version always gives the same bytes.
+// a large measurement list with brush masks beside it (three in version 0,
+// a fourth added in version 1), and the settings. Every file a save writes
+// differs between the versions, and the same version always gives the same
+// bytes.
 #pragma once
 
 #include "kvoimage.h"
@@ -12,12 +13,13 @@
 #include <QStringList>
 
 inline constexpr int kSaveDocumentMeasurements = 3000;
-inline constexpr int kSaveDocumentBrushes = 3;
+inline int SaveDocumentBrushes(int Version) { return 3 + Version; }
 
-// The files a save of the document writes, beside Picture.
-inline QStringList SaveDocumentFiles(const QString& Picture, const QString& Settings) {
+// The files a save of version Version of the document writes, beside Picture.
+inline QStringList SaveDocumentFiles(const QString& Picture, const QString& Settings, int Version) {
   QStringList files{Picture + QStringLiteral(".kmr")};
-  for (int b = 1; b <= kSaveDocumentBrushes; ++b) files << Picture + QString::number(b) + QStringLiteral(".bsel");
+  for (int b = 1; b <= SaveDocumentBrushes(Version); ++b)
+    files << Picture + QString::number(b) + QStringLiteral(".bsel");
   files << Settings;
   return files;
 }
@@ -53,11 +55,11 @@ inline void BuildSaveDocument(TKvoImage& C, const QString& Picture, int Version)
   }
   C.SetWandColor(Version == 0 ? 0x0000FF : 0xFF0000);
   C.SetOpacity(Version == 0 ? 128 : 200);
-  for (int b = 0; b < kSaveDocumentBrushes; ++b) {
+  for (int b = 0; b < SaveDocumentBrushes(Version); ++b) {
     const int index = C.AddBrush(20, 20);
     Tmeasurement m;
     C.GetMeasurement(m, index);
-    m.x2 = b + 1;  // the same brush files in both versions
+    m.x2 = b + 1;  // the same numbers in both versions
     C.SetMeasurement(m, index);
     for (int d = 0; d < 40; ++d)
       C.EditBrush(30 + d * 9 + b * 50 + Version * 20, 40 + d * 5 + Version * 60, index, 9 + 4 * Version, false, false);

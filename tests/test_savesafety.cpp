@@ -1,0 +1,325 @@
+// Saves through the control that must not lose or misplace anything: long
+// picture names, links in the picture's folder, files that could not be read
+// at open, the reasons of failed brush files, staging files left over.
+#include "goldenlist.h"
+#include "kmrfile.h"
+#include "kvoimage.h"
+#include "messages.h"
+#include "saveset.h"
+#include "testsupport.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+QByteArray ReadBytes(const QString& Name) {
+  QFile f(Name);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool WriteBytes(const QString& Name, const QByteArray& Bytes) {
+  QFile f(Name);
+  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(Bytes) == Bytes.size();
+}
+
+QStringList Entries(const QString& Dir) {
+  return QDir(Dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QByteArray BrushPng(const QImage& Mask) {
+  QByteArray png;
+  return EncodeBrushFile(Mask, png) ? png : QByteArray();
+}
+
+// A measurements file with a line and brush 1 (a cropped mask at 2, 3).
+const QByteArray kListWithBrush =
+    "[Main]\nconversion=2\n\n[MS0]\nkind=1\nx1=1\ny1=1\nx2=9\ny2=9\n\n[MS1]\nkind=11\nx2=1\nx3=2\ny3=3\noptions=0\n";
+
+// A folder holding Name (a 40 x 30 white picture).
+struct Fixture {
+  QTemporaryDir Dir;
+  QString Image;
+  explicit Fixture(const QString& Name = QStringLiteral("photo.png")) : Image(Dir.filePath(Name)) {
+    SolidImage(40, 30).save(Image, "PNG");
+  }
+  QString Kmr() const { return Image + QStringLiteral(".kmr"); }
+  QString Brush(int N) const { return Image + QString::number(N) + QStringLiteral(".bsel"); }
+};
+
+}  // namespace
+
+class TestSaveSafety : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() { TempFiles.clear(); }
+  void longNamesSave();
+  void linksAreNotWrittenThrough_data();
+  void linksAreNotWrittenThrough();
+  void saveAsWritesThroughTheLinkTheUserChose();
+  void unreadFilesAreReplacedOnlyWhenAsked_data();
+  void unreadFilesAreReplacedOnlyWhenAsked();
+  void brushSaveErrorsNameTheReason();
+  void leftoversGoAtOpenAndSave_data();
+  void leftoversGoAtOpenAndSave();
+};
+
+void TestSaveSafety::longNamesSave() {
+  // The longest picture name whose brush file name is still legal (255
+  // bytes), and its measurements file two bytes shorter.
+  Fixture f(QString(245, u'a') + QStringLiteral(".png"));
+  QCOMPARE(QFile::encodeName(QFileInfo(f.Brush(1)).fileName()).size(), 255);
+  QImage mask;
+  {
+    TKvoImage c;
+    QVERIFY(c.LoadImage(f.Image));
+    c.AddMeasurement(GoldenList()[0]);
+    const int i = c.AddBrush(10, 10);
+    c.EditBrush(10, 10, i, 7, false, false);
+    mask = *c.MaskAt(c.Measurements()[static_cast<std::size_t>(i)].y2);
+    QVERIFY2(c.SaveMeasurements(true), qPrintable(c.FileError()));
+  }
+  TKvoImage c;
+  QVERIFY(c.LoadImage(f.Image));
+  QVERIFY(c.FileError().isEmpty());
+  QCOMPARE(c.NMeasurements(), 2);
+  QCOMPARE(CountSelected(*c.MaskAt(c.Measurements()[1].y2)), CountSelected(mask));
+  QCOMPARE(Entries(f.Dir.path()).size(), 3);
+}
+
+void TestSaveSafety::linksAreNotWrittenThrough_data() {
+  QTest::addColumn<QString>("link");     // kmr or brush
+  QTest::addColumn<bool>("dangling");
+  QTest::newRow("measurements file to a file elsewhere") << "kmr" << false;
+  QTest::newRow("measurements file to nothing") << "kmr" << true;
+  QTest::newRow("brush file to a file elsewhere") << "brush" << false;
+  QTest::newRow("brush file to nothing") << "brush" << true;
+}
+
+void TestSaveSafety::linksAreNotWrittenThrough() {
+  // A folder from someone else: the file the program would write is a link
+  // out of it. It is read through, but a save stops before anything is
+  // replaced and names the link.
+  QFETCH(QString, link);
+  QFETCH(bool, dangling);
+  Fixture f;
+  QTemporaryDir elsewhere;
+  const QString victim = elsewhere.filePath(QStringLiteral("victim"));
+  const QString linkName = link == QLatin1String("kmr") ? f.Kmr() : f.Brush(1);
+  const QByteArray mask = BrushPng(SolidImage(3, 2, 0x80FF0000));
+  QByteArray kmr = kListWithBrush;
+  if (link == QLatin1String("kmr")) {
+    if (!dangling) QVERIFY(WriteBytes(victim, kmr));
+    QVERIFY(WriteBytes(f.Brush(1), mask));
+  } else {
+    if (!dangling) QVERIFY(WriteBytes(victim, mask));
+    QVERIFY(WriteBytes(f.Kmr(), kmr));
+  }
+  QVERIFY(QFile::link(victim, linkName));
+  const QByteArray victimBefore = ReadBytes(victim);
+  const QStringList before = Entries(f.Dir.path());
+  const QByteArray kmrBefore = ReadBytes(f.Kmr());
+  const QByteArray brushBefore = ReadBytes(f.Brush(1));
+
+  ScriptedPrompts prompts;
+  prompts.Install();
+  TKvoImage c;
+  QVERIFY(c.LoadImage(f.Image));
+  if (!dangling) QCOMPARE(c.NMeasurements(), 2);  // read through the link
+  c.AddMeasurement(GoldenList()[1]);
+  if (link == QLatin1String("brush") && dangling) {
+    // The brush went with its missing file; one that writes its file anew.
+    const int i = c.AddBrush(5, 5);
+    Tmeasurement m;
+    c.GetMeasurement(m, i);
+    m.x2 = 1;
+    c.SetMeasurement(m, i);
+  }
+  QVERIFY(!c.SaveMeasurements(true));
+  QCOMPARE(c.FileError(), FormatMsg(R_SAVELINK, linkName));
+  QVERIFY(prompts.Shown.isEmpty());
+  QCOMPARE(QFileInfo(linkName).symLinkTarget(), victim);
+  QCOMPARE(ReadBytes(victim), victimBefore);
+  QCOMPARE(QFileInfo::exists(victim), !dangling);
+  QCOMPARE(Entries(elsewhere.path()).size(), dangling ? 0 : 1);
+  QCOMPARE(Entries(f.Dir.path()), before);
+  QCOMPARE(ReadBytes(f.Kmr()), kmrBefore);
+  QCOMPARE(ReadBytes(f.Brush(1)), brushBefore);
+}
+
+void TestSaveSafety::saveAsWritesThroughTheLinkTheUserChose() {
+  QTemporaryDir dir, elsewhere;
+  const QString real = elsewhere.filePath(QStringLiteral("real.png"));
+  const QString chosen = dir.filePath(QStringLiteral("chosen.png"));
+  QVERIFY(WriteBytes(real, "old picture"));
+  QVERIFY(QFile::link(real, chosen));
+  TKvoImage c;
+  c.SetPicture(SolidImage(8, 6));
+  c.SetLoaded(true);
+  c.AddMeasurement(GoldenList()[0]);
+  ScriptedPrompts prompts;
+  prompts.Answers = {mbYes};  // overwrite
+  prompts.FileAnswers << chosen;
+  prompts.Install();
+  QVERIFY2(c.SaveImageAs(), qPrintable(c.FileError()));
+  QVERIFY(QFileInfo(chosen).isSymLink());
+  QCOMPARE(QImage(real).size(), QSize(8, 6));
+  QCOMPARE(ReadMeasurementsText(ReadBytes(chosen + QStringLiteral(".kmr"))).Measurements.size(), 1u);
+}
+
+void TestSaveSafety::unreadFilesAreReplacedOnlyWhenAsked_data() {
+  QTest::addColumn<QString>("how");
+  QTest::newRow("random bytes") << "random";
+  QTest::newRow("too large to read") << "large";
+  QTest::newRow("no permission") << "permission";
+  QTest::newRow("brush file that can't be decoded") << "brush";
+}
+
+void TestSaveSafety::unreadFilesAreReplacedOnlyWhenAsked() {
+  QFETCH(QString, how);
+  Fixture f;
+  const bool brush = how == QLatin1String("brush");
+  const QString unread = brush ? f.Brush(1) : f.Kmr();
+  if (how == QLatin1String("random")) {
+    QByteArray noise(100 * 1024, 0);
+    QRandomGenerator rng(20);
+    for (char& b : noise) b = static_cast<char>(rng.bounded(256));
+    QVERIFY(WriteBytes(f.Kmr(), noise));
+  } else if (how == QLatin1String("large")) {
+    QFile big(f.Kmr());
+    QVERIFY(big.open(QIODevice::WriteOnly));
+    QVERIFY(big.resize(kMaxMeasurementsFileSize + 1));  // sparse
+  } else if (how == QLatin1String("permission")) {
+    if (::geteuid() == 0) QSKIP("permission bits don't stop root reading; the other rows read nothing either");
+    QVERIFY(WriteBytes(f.Kmr(), "[Main]\nconversion=4\n"));
+    QVERIFY(QFile::setPermissions(f.Kmr(), QFileDevice::WriteOwner));
+  } else {
+    QVERIFY(WriteBytes(f.Kmr(), kListWithBrush));
+    QVERIFY(WriteBytes(f.Brush(1), "not a picture at all"));
+  }
+  const QByteArray kmrBefore = brush ? ReadBytes(f.Kmr()) : QByteArray();
+  const qint64 sizeBefore = QFileInfo(unread).size();
+  const QByteArray unreadBefore = sizeBefore < 1024 * 1024 ? ReadBytes(unread) : QByteArray();
+  const auto unchanged = [&] {
+    return QFileInfo(unread).size() == sizeBefore && (unreadBefore.isEmpty() || ReadBytes(unread) == unreadBefore) &&
+           (!brush || ReadBytes(f.Kmr()) == kmrBefore);
+  };
+
+  TKvoImage c;
+  {
+    // The open says so, with the reason.
+    ScriptedPrompts prompts;
+    prompts.Install();
+    QVERIFY(c.LoadImage(f.Image));
+    if (brush) {
+      QCOMPARE(prompts.Shown, QStringList{FormatMsg(R_BRUSHUNREADABLE, unread)});
+      QCOMPARE(c.NMeasurements(), 2);
+    } else {
+      QVERIFY(prompts.Shown.isEmpty());
+      QVERIFY2(c.FileError().startsWith(FormatMsg(R_MEASREADFAILED, QStringLiteral("photo.png.kmr"))),
+               qPrintable(c.FileError()));
+      const QString reason = how == QLatin1String("random") ? R_MEASNOSECTION
+                             : how == QLatin1String("large") ? QStringLiteral("too large")
+                                                              : QString::fromLocal8Bit(std::strerror(EACCES));
+      QVERIFY2(c.FileError().contains(reason), qPrintable(c.FileError()));
+      QCOMPARE(c.NMeasurements(), 0);
+    }
+  }
+  c.AddMeasurement(GoldenList()[2]);
+  const QString question = FormatMsg(R_REPLACEUNREAD, unread);
+  {
+    // No keeps the file and saves nothing, and autosaves then ask no more.
+    ScriptedPrompts prompts;
+    prompts.Answers = {mbNo};
+    prompts.Install();
+    QVERIFY(!c.SaveMeasurements(true));
+    QVERIFY(c.FileError().isEmpty());
+    QCOMPARE(prompts.Shown, QStringList{question});
+    QVERIFY(unchanged());
+    const TImagePrefs saved = ImagePrefs;
+    ImagePrefs.AutoSave = true;
+    c.AutoSave();
+    ImagePrefs = saved;
+    QCOMPARE(prompts.Shown.size(), 1);
+    QVERIFY(unchanged());
+  }
+  {
+    // Yes replaces it; the next save asks nothing.
+    ScriptedPrompts prompts;
+    prompts.Answers = {mbYes};
+    prompts.Install();
+    QVERIFY2(c.SaveMeasurements(true), qPrintable(c.FileError()));
+    QCOMPARE(prompts.Shown, QStringList{question});
+    QVERIFY(!unchanged());
+    c.AddMeasurement(GoldenList()[3]);
+    QVERIFY(c.SaveMeasurements(true));
+    QCOMPARE(prompts.Shown.size(), 1);
+  }
+  TKvoImage d;
+  QVERIFY(d.LoadImage(f.Image));
+  QVERIFY(d.FileError().isEmpty());
+  QCOMPARE(d.NMeasurements(), c.NMeasurements());
+}
+
+void TestSaveSafety::brushSaveErrorsNameTheReason() {
+  // The disk fills up (here: the file-size limit) while a brush file is
+  // written: the message names the file and why.
+  Fixture f;
+  TKvoImage c;
+  QVERIFY(c.LoadImage(f.Image));
+  QImage noisy(40, 30, QImage::Format_ARGB32);
+  QRandomGenerator rng(6);
+  for (int y = 0; y < noisy.height(); ++y)
+    for (int x = 0; x < noisy.width(); ++x) noisy.setPixel(x, y, qRgba(255, 0, 0, 1 + rng.bounded(255)));
+  Tmeasurement m = Rec(mkBrush, 0x0000FF, 128);
+  m.x2 = 1;
+  m.y2 = c.AddMask(noisy);
+  m.options = 1;
+  c.AddMeasurement(m);
+  bool ok = true;
+  {
+    FileSizeLimit limit(1000);
+    ok = c.SaveMeasurements(true);
+  }
+  QVERIFY(!ok);
+  QCOMPARE(c.FileError(), FormatMsg(R_BRUSHSAVEFAILED, QStringLiteral("photo.png1.bsel")) +
+                              QString::fromLocal8Bit(std::strerror(EFBIG)));
+  QCOMPARE(Entries(f.Dir.path()), QStringList{QStringLiteral("photo.png")});
+}
+
+void TestSaveSafety::leftoversGoAtOpenAndSave_data() {
+  QTest::addColumn<bool>("save");
+  QTest::newRow("open") << false;
+  QTest::newRow("save") << true;
+}
+
+void TestSaveSafety::leftoversGoAtOpenAndSave() {
+  QFETCH(bool, save);
+  Fixture f;
+  QVERIFY(WriteBytes(f.Kmr(), "[Main]\nconversion=2\n"));
+  const QStringList own{SaveSetPrefix(f.Image) + QStringLiteral("-Ab3dE6"),
+                        QStringLiteral("photo.png.kmr.saving-Xy12z0"), QStringLiteral("photo.png7.bsel.saving-000aaa")};
+  const QStringList others{QStringLiteral("other.png.kmr.saving-Xy12z0"),
+                           SaveSetPrefix(f.Dir.filePath(QStringLiteral("other.png"))) + QStringLiteral("-Ab3dE6")};
+  TKvoImage c;
+  if (save) QVERIFY(c.LoadImage(f.Image));
+  for (const QString& n : own + others) QVERIFY(WriteBytes(f.Dir.filePath(n), QByteArray(5000, 'x')));
+  if (save) {
+    c.AddMeasurement(GoldenList()[0]);
+    QVERIFY(c.SaveMeasurements(true));
+  } else {
+    QVERIFY(c.LoadImage(f.Image));
+    QVERIFY(c.FileError().isEmpty());
+  }
+  QStringList expected = others;
+  expected << QStringLiteral("photo.png") << QStringLiteral("photo.png.kmr");
+  expected.sort();
+  QCOMPARE(Entries(f.Dir.path()), expected);
+}
+
+QTEST_MAIN(TestSaveSafety)
+#include "test_savesafety.moc"
