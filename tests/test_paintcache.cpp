@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QtTest>
 #include <functional>
+#include <random>
 
 namespace {
 
@@ -155,7 +156,8 @@ class TestPaintCache : public QObject {
   void statesMatchFullPaint();
   void changesRebuildTheCache_data();
   void changesRebuildTheCache();
-  void onlyWhileDrawingOverAnOpaquePicture();
+  void idleOrDrawingOverAnOpaquePicture();
+  void partsDrawOnlyWhatReachesThem();
   void anyPartOfAScrolledControl();
   void longFreeFormGrowsSideBySide();
 };
@@ -346,12 +348,16 @@ void TestPaintCache::changesRebuildTheCache() {
   QCOMPARE(s.Shown(), s.Full());
 }
 
-void TestPaintCache::onlyWhileDrawingOverAnOpaquePicture() {
+void TestPaintCache::idleOrDrawingOverAnOpaquePicture() {
   Scene s(100);
   s.c.SetSelection(kEllipse);
   QCOMPARE(s.Shown(), s.Full());
-  QVERIFY(!s.c.LastPaintCached());
-  QCOMPARE(s.c.PaintCacheBuilds(), 0);
+  QVERIFY(s.c.LastPaintCached());
+  QCOMPARE(s.c.PaintCacheBuilds(), 1);
+  // A paint of the same state is a copy of the rendering.
+  QCOMPARE(s.Shown(), s.Full());
+  QVERIFY(s.c.LastPaintCached());
+  QCOMPARE(s.c.PaintCacheBuilds(), 1);
   // A picture that lets the background through is painted in full.
   QImage see = Gradient(160, 120);
   see.setPixel(3, 3, qRgba(10, 20, 30, 128));
@@ -359,13 +365,99 @@ void TestPaintCache::onlyWhileDrawingOverAnOpaquePicture() {
   t.Status(mkLine, {}, QPoint(90, 70));
   QCOMPARE(t.Shown(), t.Full());
   QVERIFY(!t.c.LastPaintCached());
-  // The measurement under way ends: back to full paints.
+  // A measurement under way and its end are drawn over the same rendering.
   s.Status(mkLine, {}, QPoint(90, 70));
   QCOMPARE(s.Shown(), s.Full());
   QVERIFY(s.c.LastPaintCached());
   s.c.SaveMStatus(TMeasurementStatus{});
   QCOMPARE(s.Shown(), s.Full());
+  QVERIFY(s.c.LastPaintCached());
+  QCOMPARE(s.c.PaintCacheBuilds(), 1);
+  // The reference: every paint in full.
+  s.c.SetPaintCache(false);
+  QCOMPARE(s.Shown(), s.Full());
   QVERIFY(!s.c.LastPaintCached());
+}
+
+void TestPaintCache::partsDrawOnlyWhatReachesThem() {
+  // Many figures whose labels pile up, seen through a small window: each
+  // rendering of a scrolled part draws only the figures and labels that
+  // reach it, and a label still lands where every label before it, seen
+  // or not, put it.
+  Scene s(200);
+  std::mt19937 rng(7);
+  const auto at = [&](int Limit) { return static_cast<int>(rng() % static_cast<unsigned>(Limit)); };
+  for (int i = 0; i < 240; ++i) {
+    const int x = at(160), y = at(120);
+    switch (i % 4) {
+      case 0:
+        s.c.AddMeasurement(LineRecord(x, y, at(160), at(120), 1 + i % 9, i % 3 ? kRed : kBlue));
+        break;
+      case 1: {
+        Tmeasurement k;
+        k.kind = mkCounter;
+        k.x1 = x;
+        k.y1 = y;
+        k.x2 = 1 + i % 3;
+        k.color = kGreen;
+        s.c.AddMeasurement(k);
+        break;
+      }
+      case 2: {
+        Tmeasurement e;
+        e.kind = mkEllipse;
+        e.x1 = x;
+        e.y1 = y;
+        e.x2 = x + 10 + at(40);
+        e.y2 = y + 5 + at(30);
+        e.rotation = i % 8 == 2 ? 35 : 0;
+        e.color = kBlue;
+        e.linewidth = 1 + i % 5;
+        GetEliMeasure(e);
+        s.c.AddMeasurement(e);
+        break;
+      }
+      default:
+        s.c.AddMeasurement(Shape(mkPolygon, {{x, y}, {x + 25, y + 4}, {x + 12, y + 20}}, true));
+        break;
+    }
+  }
+  s.c.SetSelection(kFreeForm);
+  QScrollArea area;
+  auto keep = qScopeGuard([&] { area.takeWidget(); });
+  area.resize(130, 95);
+  area.setWidget(&s.c);
+  area.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&area));
+  QScrollBar* h = area.horizontalScrollBar();
+  QScrollBar* v = area.verticalScrollBar();
+  // Edges of the rendered part every few pixels across the control.
+  std::vector<QPoint> positions;
+  for (int x = 0; x <= h->maximum(); x += 6) positions.push_back({x, (x * 5) % (v->maximum() + 1)});
+  for (int y = 0; y <= v->maximum(); y += 6) positions.push_back({(y * 7) % (h->maximum() + 1), y});
+  for (const QPoint& p : positions) {
+    h->setValue(p.x());
+    v->setValue(p.y());
+    const QRect r = s.c.visibleRegion().boundingRect();
+    QVERIFY(r.width() < s.c.width() / 2);
+    const int builds = s.c.PaintCacheBuilds();
+    const QImage cached = s.c.grab(r).toImage();
+    QVERIFY(s.c.LastPaintCached());
+    QCOMPARE(s.c.PaintCacheBuilds(), builds + 1);
+    // The same part again: a copy.
+    QCOMPARE(s.c.grab(r).toImage(), cached);
+    QCOMPARE(s.c.PaintCacheBuilds(), builds + 1);
+    s.c.SetPaintCache(false);
+    const QImage full = s.c.grab(r).toImage();
+    s.c.SetPaintCache(true);
+    QCOMPARE(cached, full);
+  }
+  // Another selection is placed last; the rest of the layout stays.
+  s.c.SetSelection(kLineC);
+  const QRect r = s.c.visibleRegion().boundingRect();
+  const QImage cached = s.c.grab(r).toImage();
+  s.c.SetPaintCache(false);
+  QCOMPARE(cached, s.c.grab(r).toImage());
 }
 
 void TestPaintCache::anyPartOfAScrolledControl() {
