@@ -316,12 +316,14 @@ class TKvoCustomImage : public QWidget {
 
   // measurements file
   QString FFileError;
-  // The last answer of MeasurementsNotSaved, for the file and list it was found for.
+  // The last answer of MeasurementsNotSaved, for the file and list it was
+  // found for, and when it was found (nanoseconds since the epoch).
   struct TSavedCheck {
     bool Valid = false;
     TFileStamp Stamp;
     TListDigest Digest;
     bool NotSaved = true;
+    std::int64_t Found = 0;
   };
   mutable TSavedCheck FSavedCheck;
   // The wait cursor while it lives (none without a GUI application).

@@ -157,6 +157,7 @@ bool TKvoCustomImage::LoadSaveMeasurements(bool Load, bool ShowProgress) {
     // The whole file is built before anything runs the event loop.
     const QByteArray bytes = WriteMeasurementsText(FConversion, FMeasurements);
     const TListDigest digest = ListDigest(FConversion, FMeasurements);
+    const std::int64_t started = QDateTime::currentMSecsSinceEpoch() * 1000000;
     // Every file is written in full beside its target before any target is
     // replaced, the measurements file last: a failed save leaves all the old
     // files, and the list on disk never names masks not yet in place.
@@ -188,7 +189,7 @@ bool TKvoCustomImage::LoadSaveMeasurements(bool Load, bool ShowProgress) {
     }
     // The file now holds this list's text: the not-saved test needs neither
     // read it nor build the text while both stay as they are.
-    FSavedCheck = {true, FileStamp(name), digest, false};
+    FSavedCheck = {true, FileStamp(name), digest, false, started};
     FSavedCheck.Valid = FSavedCheck.Stamp.Exists;
     // The saved measurements use their brush files again.
     for (const QString& f : std::as_const(brushFiles)) TempFiles.removeAll(f);
@@ -254,22 +255,24 @@ bool TKvoCustomImage::MeasurementsNotSaved() const {
   if (FFileName.isEmpty() || !QFileInfo::exists(name)) return NMeasurements() > 0;
   try {
     // While neither the file nor the list changed, the last answer holds.
+    // File times advance in clock ticks (two seconds on some file systems):
+    // a file changed shortly before the answer was found may have changed
+    // again since without its times showing it, so that answer is checked
+    // once more.
+    const std::int64_t now = QDateTime::currentMSecsSinceEpoch() * 1000000;
     const TFileStamp stamp = FileStamp(name);
     const TListDigest digest = ListDigest(FConversion, FMeasurements);
-    if (FSavedCheck.Valid && stamp.Exists && FSavedCheck.Stamp == stamp && FSavedCheck.Digest == digest)
+    const std::int64_t settled = FSavedCheck.Found - kStampSettleNs;
+    if (FSavedCheck.Valid && stamp.Exists && FSavedCheck.Stamp == stamp && FSavedCheck.Digest == digest &&
+        stamp.Modified < settled && stamp.Changed < settled)
       return FSavedCheck.NotSaved;
     FSavedCheck.Valid = false;
     QByteArray onDisk;
     QString error;
     if (!ReadWholeFile(name, kMaxMeasurementsFileSize, onDisk, error)) return true;
     const bool notSaved = onDisk != WriteMeasurementsText(FConversion, FMeasurements);
-    // A file written within the last moments may be written again without
-    // its times changing (they advance in clock ticks): such an answer is
-    // not kept, nor one for a file replaced while it was read.
-    const std::int64_t now = QDateTime::currentMSecsSinceEpoch() * 1000000;
-    const std::int64_t settled = now - kStampSettleNs;
-    if (stamp.Exists && stamp.Modified < settled && stamp.Changed < settled && FileStamp(name) == stamp)
-      FSavedCheck = {true, stamp, digest, notSaved};
+    // Not kept for a file replaced while it was read.
+    if (stamp.Exists && FileStamp(name) == stamp) FSavedCheck = {true, stamp, digest, notSaved, now};
     return notSaved;
   } catch (const std::exception&) {
     return true;
