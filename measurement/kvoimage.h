@@ -431,7 +431,8 @@ class TKvoCustomImage : public QWidget {
   bool PictureOpaque();
   // The cache key of a wand's or brush's mask; 0 for other kinds or none.
   qint64 MaskStamp(const Tmeasurement& M) const;
-  void BuildPaintBase(TPaintCache& C, const QRect& Area, QSize DeviceSize, QPoint Offset);
+  // SameList: the cache's list is the control's, the selected record apart.
+  void BuildPaintBase(TPaintCache& C, const QRect& Area, QSize DeviceSize, QPoint Offset, bool SameList);
   // Copies the exposed part of the rendering with the selected measurement
   // (made again when it changed) and draws the figure under way over it;
   // Sides: a polygon or free form, whose placed sides are kept drawn.

@@ -13,7 +13,9 @@
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <cfloat>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -22,8 +24,11 @@ namespace {
 // high zoom); the paint is then made in full.
 constexpr qint64 kMaxCachePixels = 16 * 1024 * 1024;
 
+// The value's own bytes alike (an x87 extended value has 80 bits, and the
+// padding after them is undefined): stricter than equal values, never looser.
 bool SameValue(long double A, long double B) {
-  return (A == B && std::signbit(A) == std::signbit(B)) || (std::isnan(A) && std::isnan(B));
+  constexpr std::size_t kBytes = LDBL_MANT_DIG == 64 ? 10 : sizeof(long double);
+  return std::memcmp(&A, &B, kBytes) == 0;
 }
 
 bool SameText(const QString& A, const QString& B) {
@@ -45,11 +50,12 @@ bool BeginArea(QPainter& P, QImage& Image, const QRect& Area, QPoint Offset) {
 }  // namespace
 
 bool SameRecord(const Tmeasurement& A, const Tmeasurement& B) {
-  return A.x1 == B.x1 && A.y1 == B.y1 && A.x2 == B.x2 && A.y2 == B.y2 && A.x3 == B.x3 && A.y3 == B.y3 &&
-         A.color == B.color && A.linewidth == B.linewidth && A.kind == B.kind && A.show == B.show &&
-         SameValue(A.measure, B.measure) && SameValue(A.measure2, B.measure2) && SameValue(A.radius, B.radius) &&
-         SameValue(A.angle, B.angle) && A.center == B.center && SameText(A.data, B.data) && A.options == B.options &&
-         SameValue(A.rotation, B.rotation);
+  // x1 up to kind are nine 32-bit fields in a row.
+  static_assert(offsetof(Tmeasurement, kind) - offsetof(Tmeasurement, x1) == 8 * sizeof(std::int32_t));
+  return std::memcmp(&A.x1, &B.x1, 9 * sizeof(std::int32_t)) == 0 && A.show == B.show && A.options == B.options &&
+         A.center == B.center && SameValue(A.measure, B.measure) && SameValue(A.measure2, B.measure2) &&
+         SameValue(A.radius, B.radius) && SameValue(A.angle, B.angle) && SameValue(A.rotation, B.rotation) &&
+         SameText(A.data, B.data);
 }
 
 void TPaintCacheDeleter::operator()(TPaintCache* C) const { delete C; }
@@ -148,7 +154,7 @@ bool TKvoCustomImage::PaintFromCache(QPainter& Canvas, const TRect& R) {
     const QRect area = (visibleRegion().boundingRect() | exposed) & onDevice;
     c.Key = key;
     if (!sameList) c.Layout.Valid = false;
-    BuildPaintBase(c, area, deviceSize, offset);
+    BuildPaintBase(c, area, deviceSize, offset, sameList);
     if (c.Base.isNull()) {
       FPaintCache.reset();
       return false;
@@ -162,12 +168,14 @@ bool TKvoCustomImage::PaintFromCache(QPainter& Canvas, const TRect& R) {
 }
 
 qint64 TKvoCustomImage::MaskStamp(const Tmeasurement& M) const {
-  if (M.kind != mkMagicWand && M.kind != mkBrush) return 0;
+  if (M.kind != mkMagicWand && M.kind != mkBrush) [[likely]]
+    return 0;
   const QImage* mask = MaskAt(M.y2);
   return mask ? mask->cacheKey() : 0;
 }
 
-void TKvoCustomImage::BuildPaintBase(TPaintCache& C, const QRect& Area, QSize DeviceSize, QPoint Offset) {
+void TKvoCustomImage::BuildPaintBase(TPaintCache& C, const QRect& Area, QSize DeviceSize, QPoint Offset,
+                                     bool SameList) {
   if (C.Base.size() != DeviceSize) C.Base = QImage(DeviceSize, QImage::Format_ARGB32_Premultiplied);
   C.Layer.Generation = -1;
   if (C.Base.isNull()) return;
@@ -203,9 +211,15 @@ void TKvoCustomImage::BuildPaintBase(TPaintCache& C, const QRect& Area, QSize De
   const bool hasSel = FSelection >= 0 && FSelection < NMeasurements();
   C.SelNumber = hasSel ? numbers[static_cast<std::size_t>(FSelection)] : 0;
   C.SelCounter = hasSel ? counters[static_cast<std::size_t>(FSelection)] : 0;
-  C.List = FMeasurements;
-  C.Masks.resize(FMeasurements.size());
-  for (std::size_t i = 0; i < FMeasurements.size(); ++i) C.Masks[i] = MaskStamp(FMeasurements[i]);
+  if (!SameList) {
+    C.List = FMeasurements;
+    C.Masks.resize(FMeasurements.size());
+    for (std::size_t i = 0; i < FMeasurements.size(); ++i) C.Masks[i] = MaskStamp(FMeasurements[i]);
+  } else if (hasSel) {
+    // Only the selected record may differ from the cache's list.
+    C.List[static_cast<std::size_t>(FSelection)] = FMeasurements[static_cast<std::size_t>(FSelection)];
+    C.Masks[static_cast<std::size_t>(FSelection)] = MaskStamp(FMeasurements[static_cast<std::size_t>(FSelection)]);
+  }
   C.Area = Area;
   ++C.Generation;
   ++FPaintCacheBuilds;

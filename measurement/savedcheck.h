@@ -21,8 +21,9 @@ struct TFileStamp {
 };
 TFileStamp FileStamp(const QString& Name);
 
-// 128 bits over every field of every record in order and the factor: equal
-// lists give equal digests; different ones differ but with a chance of 2^-128.
+// Every field of every record in order and the factor, mixed into 64 bits
+// with a 64-bit checksum beside them: equal lists give equal digests;
+// different ones differ but for a chance of about 2^-64.
 struct TListDigest {
   std::uint64_t A = 0, B = 0;
   bool operator==(const TListDigest&) const = default;
