@@ -1,9 +1,9 @@
 // A picture of 4000 x 3000 with 100,000 or 1,000,000 labelled measurements
-// (the argument), seen through a 1200 x 750 view: a repaint of an unchanged
-// state, a scroll step and a zoom step of the scroll box; the not-saved
-// test that opening the File menu makes; a save with the please-wait
-// window up to idle; and opening the picture into a window up to idle,
-// beside reading its two files alone.
+// (the first argument), seen through a 1200 x 750 view: a repaint of an
+// unchanged state, a scroll step and a zoom step of the scroll box; the
+// not-saved test that opening the File menu makes; a save with the
+// please-wait window up to idle; and opening the picture into a window up to
+// idle, beside reading its two files alone.
 #include "imageform.h"
 #include "kmrfile.h"
 #include "kvoimage.h"
@@ -161,6 +161,8 @@ void OpenFileMenu(benchmark::State& state) {
   run.Form->OpenImage(file);
   UntilIdle();
   auto* menu = run.Form->findChild<QMenu*>(QStringLiteral("FileMnu"));
+  // The first opening after the file was read compares the list with it once.
+  if (state.range(1) == 0) emit menu->aboutToShow();
   for (auto _ : state) emit menu->aboutToShow();
   if (run.Form->Image()->MeasurementsNotSaved()) state.SkipWithError("not saved");
 }
@@ -190,5 +192,11 @@ BENCHMARK(ScrollStep)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)-
 BENCHMARK(ZoomStep)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(ReadAlone)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(OpenToIdle)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(OpenFileMenu)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+// The second argument 1: the first opening after Open alone.
+BENCHMARK(OpenFileMenu)
+    ->ArgsProduct({{100000, 1000000}, {0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
+BENCHMARK(OpenFileMenu)->ArgsProduct({{100000, 1000000}, {1}})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(Save)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();

@@ -84,8 +84,10 @@ void TKvoCustomImage::UpdateLayout(TPaintCache& C, const iarray& Numbers, const 
   const QFontMetrics metrics(font, &C.Base);
   const int height = metrics.height();
   const TRect dest = DestRect();
+  // The selected record numbers the others too: its kind and whether it shows.
   const bool same = L.Valid && L.Text == text && L.Dest == dest && L.Zoom == FZoom &&
-                    L.DrawFFNodes == ImagePrefs.DrawFFNodes && L.MouseDown == FImouseDown && L.Selection == FSelection;
+                    L.DrawFFNodes == ImagePrefs.DrawFFNodes && L.MouseDown == FImouseDown &&
+                    L.Selection == FSelection && L.Numbers == Numbers && L.Counters == Counters;
   if (same) {
     // The list is the cache's; only the selected record may differ.
     if (hasSel) PlaceSelected(C, Numbers[static_cast<std::size_t>(FSelection)], Counters[static_cast<std::size_t>(FSelection)]);

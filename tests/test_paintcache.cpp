@@ -5,6 +5,7 @@
 #include "brushfile.h"
 #include "geometry.h"
 #include "kvoimage.h"
+#include "labels.h"
 #include "polygon.h"
 #include "testsupport.h"
 
@@ -158,6 +159,7 @@ class TestPaintCache : public QObject {
   void changesRebuildTheCache();
   void idleOrDrawingOverAnOpaquePicture();
   void partsDrawOnlyWhatReachesThem();
+  void selectedRecordRenumbersTheOthers();
   void anyPartOfAScrolledControl();
   void longFreeFormGrowsSideBySide();
 };
@@ -519,6 +521,44 @@ void TestPaintCache::longFreeFormGrowsSideBySide() {
   s.Status(mkFreeForm, {{1, 2}, {3, 4}}, QPoint(3, 4));
   QCOMPARE(s.c.MStatusPoints(ok), (dparray{{1, 2}, {3, 4}}));
   QCOMPARE(s.Shown(), s.Full());
+}
+
+void TestPaintCache::selectedRecordRenumbersTheOthers() {
+  // Numbered by kind, the selected line turned angle makes the tenth line's
+  // label one digit shorter: the next label, which overlapped it by a pixel,
+  // now stays where it is proposed.
+  TKvoImage c;
+  c.SetPicture(Gradient(240, 300));
+  c.SetAutoSize(false);
+  c.resize(240, 300);
+  c.SetShowLabels(true);
+  c.SetShowValues(false);
+  QFont f = c.font();
+  f.setPointSize(c.FontSize());
+  const QFontMetrics fm(f, &c);
+  const int wide = fm.horizontalAdvance(GetLabelText(Line(0, 0, 1, 1), 10, true, false, 0, 1));
+  QVERIFY(wide > fm.horizontalAdvance(GetLabelText(Line(0, 0, 1, 1), 9, true, false, 0, 1)) + 2);
+  for (int i = 0; i < 9; ++i) c.AddMeasurement(Line(10, 10 + 20 * i, 200, 10 + 20 * i));
+  // Labels of lines of no length are centred on their point.
+  c.AddMeasurement(Line(50, 250, 50, 250));
+  c.AddMeasurement(Line(50 + wide - 1, 250, 50 + wide - 1, 250));
+  c.SetSelection(0);
+  const auto shown = [&] { return c.grab().toImage().convertToFormat(QImage::Format_ARGB32); };
+  const auto full = [&] {
+    QImage img;
+    c.GetScreen(img);
+    return img;
+  };
+  QCOMPARE(shown(), full());
+  QVERIFY(c.LastPaintCached());
+  Tmeasurement m;
+  c.GetMeasurement(m, 0);
+  m.kind = mkAngle;
+  m.x3 = 30;
+  m.y3 = 30;
+  c.SetMeasurement(m, 0);
+  QCOMPARE(shown(), full());
+  QVERIFY(c.LastPaintCached());
 }
 
 QTEST_MAIN(TestPaintCache)
