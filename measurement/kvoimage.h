@@ -423,10 +423,11 @@ class TKvoCustomImage : public QWidget {
   int FPaintCacheBuilds = 0;
   bool FLastPaintCached = false;
   bool FPaintCacheOn = true;
-  // While a measurement is drawn or a button is held, paints the picture and
-  // the finished measurements other than the selected one from a cached
-  // rendering of the visible part and draws only the rest; false when the
-  // paint has to be made in full.
+  // Paints from the cached rendering of the visible part (made again, for
+  // the figures that reach it, when the state or the view changed) and draws
+  // only the figure under way over it; false when the paint has to be made
+  // in full (a picture that does not cover the control opaquely, a scaled
+  // device, a cache switched off).
   bool PaintFromCache(QPainter& Canvas, const TRect& R);
   bool PictureOpaque();
   // The cache key of a wand's or brush's mask; 0 for other kinds or none.
