@@ -145,14 +145,20 @@ void ReadAlone(benchmark::State& state) {
   }
 }
 
+// Into a new window each time: no closing question for a picture before.
 void OpenToIdle(benchmark::State& state) {
   const QString file = MeasuredPicture(static_cast<int>(state.range(0)));
-  TWindowRun run;
   for (auto _ : state) {
-    run.Form->OpenImage(file);
+    state.PauseTiming();
+    auto run = std::make_unique<TWindowRun>();
+    state.ResumeTiming();
+    run->Form->OpenImage(file);
     UntilIdle();
+    state.PauseTiming();
+    if (run->Form->Image()->NMeasurements() != state.range(0)) state.SkipWithError("not opened");
+    run.reset();
+    state.ResumeTiming();
   }
-  if (run.Form->Image()->NMeasurements() != state.range(0)) state.SkipWithError("not opened");
 }
 
 void OpenFileMenu(benchmark::State& state) {
