@@ -1,6 +1,7 @@
 #include "imageform.h"
 
 #include "colortext.h"
+#include "eventhook.h"
 #include "kvoimage.h"
 #include "mainform.h"
 #include "messages.h"
@@ -170,6 +171,10 @@ TImageForm::TImageForm(QWidget* Parent) : QMainWindow(Parent), ui(new Ui::TImage
   FImage->setObjectName(QStringLiteral("FImage"));
   FImage->installEventFilter(this);
   FImage->setMouseTracking(true);
+  // The frameless scroll box shows nothing of the keyboard focus, but Qt
+  // repaints a widget as it gains or loses it, and with it the whole
+  // control: with many measurements every dialog would cost a full paint.
+  HookEvents(ui->ScrollBox1, [](QEvent* E) { return E->type() == QEvent::FocusIn || E->type() == QEvent::FocusOut; });
 
   setDefaults(true);  // also sets the opacity bars
   FPictureFilter = R_GRAPHIC + R_OPENFILTER;

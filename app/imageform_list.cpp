@@ -68,12 +68,11 @@ void TImageForm::InitListPanel() {
 
 void TImageForm::refreshML() {
   if (!FImage || !FMLModel) return;
-  std::vector<TListItem> items;
-  // Without a picture the control shows no measurement, so neither does the list.
-  if (FImage->HasGraphic()) items = BuildListItems(FImage->Measurements(), FImage->Numbering(), FImage->Conversion());
   {
     const QScopedValueRollback<bool> updating(FMLUpdating, true);
-    FMLModel->SetItems(std::move(items));  // a reset: nothing stays selected
+    // Without a picture the control shows no measurement, so neither does
+    // the list. A reset: nothing stays selected.
+    FMLModel->SetList(FImage->HasGraphic() ? FImage : nullptr);
   }
   const int sel = FImage->Selection();
   if (sel >= 0 && sel < FMLModel->rowCount())

@@ -1,11 +1,16 @@
-// The measurement list's model: one row per measurement, rebuilt whole
-// whenever the measurements change. Row i always stands for measurement i.
+// The measurement list's model: one row per measurement of the control.
+// Row i always stands for measurement i. A row's item is made when a view
+// asks for it (a view of uniform rows asks only for those it shows), from
+// the control's list and the numbers taken when the rows were last set.
 #pragma once
 
 #include "listitems.h"
 
 #include <QAbstractListModel>
+#include <QPointer>
 #include <vector>
+
+class TKvoCustomImage;
 
 class TMeasurementListModel : public QAbstractListModel {
   Q_OBJECT
@@ -16,13 +21,18 @@ class TMeasurementListModel : public QAbstractListModel {
 
   using QAbstractListModel::QAbstractListModel;
 
-  // Replaces every row (a model reset: views lose their selection).
-  void SetItems(std::vector<TListItem> Items);
-  const std::vector<TListItem>& Items() const { return FItems; }
+  // One row per measurement of Image (none for null); a model reset: views
+  // lose their selection.
+  void SetList(const TKvoCustomImage* Image);
+  // The item of row Row as it shows now.
+  TListItem Item(int Row) const;
 
   int rowCount(const QModelIndex& Parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& Index, int Role = Qt::DisplayRole) const override;
 
  private:
-  std::vector<TListItem> FItems;
+  QPointer<const TKvoCustomImage> FImage;
+  int FRows = 0;
+  long double FConversion = 1;
+  iarray FNumbers, FCounterNumbers;
 };

@@ -1,6 +1,7 @@
 // The picture and measurements the painting benchmarks share: a 4000 x 3000
-// picture with 2,000 lines, angles, polygons, ellipses and counters spread
-// over it, names and values shown, so that labels collide now and then.
+// picture with 2,000 (or Count) lines, angles, polygons, ellipses and
+// counters spread over it, names and values shown, so that labels collide
+// now and then.
 #pragma once
 
 #include "geometry.h"
@@ -23,12 +24,12 @@ inline QImage Picture() {
   return img;
 }
 
-inline void AddMeasurements(TKvoCustomImage& C) {
+inline void AddMeasurements(TKvoCustomImage& C, int Count = kMeasurements) {
   C.SetShowLabels(true);
   C.SetShowValues(true);
   std::mt19937 rng(11);
   auto coord = [&](int limit) { return static_cast<int>(rng() % static_cast<unsigned>(limit)); };
-  for (int i = 0; i < kMeasurements; ++i) {
+  for (int i = 0; i < Count; ++i) {
     Tmeasurement m;
     m.color = 0x0000FF;
     m.linewidth = 1 + i % 3;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 void CopyMeasurement(const Tmeasurement& Source, Tmeasurement& Dest) { Dest = Source; }
 void CopyMStatus(const TMeasurementStatus& Source, TMeasurementStatus& Dest) { Dest = Source; }
@@ -72,7 +73,11 @@ void TKvoCustomImage::SetConversion(long double Value) { FConversion = Value; }
 void TKvoCustomImage::SetNumbering(std::uint8_t Value) { FNumbering = Value; }
 void TKvoCustomImage::SetLineColor(TColor Value) { FLineColor = Value; }
 void TKvoCustomImage::SetLineWidth(int Value) { FLineWidth = Value; }
-void TKvoCustomImage::SetNoPaint(bool Value) { FNoPaint = Value; }
+void TKvoCustomImage::SetNoPaint(bool Value) {
+  FNoPaint = Value;
+  // A paint event refused meanwhile left the control's area to be drawn.
+  if (!Value && std::exchange(FPaintRefused, false)) update();
+}
 void TKvoCustomImage::SetAntialiasingMode(bool Value) {
   if (Value == FAntialiasing) return;
   FAntialiasing = Value;

@@ -4,18 +4,21 @@
 
 #include "brushfile.h"
 #include "global.h"
+#include "savedcheck.h"
 
 #include <QImage>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
+class QFontMetrics;
 class QPainter;
 class QIODevice;
 
 // The cached rendering behind the paints made while the mouse draws
 // (kvoimage_paintcache.cpp).
 struct TPaintCache;
+struct TOverlayLayout;
 struct TPaintCacheDeleter {
   void operator()(TPaintCache* C) const;
 };
@@ -277,6 +280,8 @@ class TKvoCustomImage : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* Event) override;
+  void focusInEvent(QFocusEvent* Event) override;
+  void focusOutEvent(QFocusEvent* Event) override;
 
  private:
   QImage FPicture;
@@ -309,6 +314,7 @@ class TKvoCustomImage : public QWidget {
   std::vector<Tmeasurement> FUndoList;
   int FUndoState = 0;
   bool FNoPaint = false;
+  bool FPaintRefused = false;  // a paint event came while NoPaint was set
 
   // ---- private state of the parts above (add below, one block per part) --------
 
@@ -329,6 +335,16 @@ class TKvoCustomImage : public QWidget {
   bool PrepareSave(const QStringList& Targets);
   // Called after a save replaced Targets.
   void SavedFiles(const QStringList& Targets);
+  // The last answer of MeasurementsNotSaved, for the file and list it was
+  // found for, and when it was found (nanoseconds since the epoch).
+  struct TSavedCheck {
+    bool Valid = false;
+    TFileStamp Stamp;
+    TListDigest Digest;
+    bool NotSaved = true;
+    std::int64_t Found = 0;
+  };
+  mutable TSavedCheck FSavedCheck;
   // The wait cursor while it lives (none without a GUI application).
   class TBusyCursor {
    public:
@@ -426,14 +442,56 @@ class TKvoCustomImage : public QWidget {
   int FPaintCacheBuilds = 0;
   bool FLastPaintCached = false;
   bool FPaintCacheOn = true;
-  // While a measurement is drawn or a button is held, paints the picture and
-  // the finished measurements other than the selected one from a cached
-  // rendering of the visible part and draws only the rest; false when the
-  // paint has to be made in full.
+  // Paints from the cached rendering of the visible part (made again, for
+  // the figures that reach it, when the state or the view changed) and draws
+  // only the figure under way over it; false when the paint has to be made
+  // in full (a picture that does not cover the control opaquely, a scaled
+  // device, a cache switched off).
   bool PaintFromCache(QPainter& Canvas, const TRect& R);
   bool PictureOpaque();
-  void BuildPaintBase(TPaintCache& C, const QRect& Area, QSize DeviceSize, QPoint Offset);
-  bool PaintUnderWayLayer(TPaintCache& C, QPainter& Canvas, const QRect& Exposed);
+  // The cache key of a wand's or brush's mask; 0 for other kinds or none.
+  qint64 MaskStamp(const Tmeasurement& M) const;
+  // SameList: the cache's list is the control's, the selected record apart.
+  void BuildPaintBase(TPaintCache& C, const QRect& Area, QSize DeviceSize, QPoint Offset, bool SameList);
+  // Copies the exposed part of the rendering with the selected measurement
+  // (made again when it changed) and draws the figure under way over it;
+  // Sides: a polygon or free form, whose placed sides are kept drawn.
+  bool PaintLayer(TPaintCache& C, QPainter& Canvas, const QRect& Exposed, bool Sides);
+
+  // label layout (kvoimage_layout.cpp): while a layout is in force, labels
+  // go where it placed them and figures that miss FLayoutArea are skipped.
+  const TOverlayLayout* FLayout = nullptr;
+  QRect FLayoutArea;
+  int FLayoutIndex = -1;  // the record being drawn
+  class TLayoutScope {
+   public:
+    TLayoutScope(TKvoCustomImage& C, const TOverlayLayout& L, const QRect& Area);
+    ~TLayoutScope();
+    TLayoutScope(const TLayoutScope&) = delete;
+    TLayoutScope& operator=(const TLayoutScope&) = delete;
+
+   private:
+    TKvoCustomImage& FC;
+  };
+  bool LayoutReaches(int Index) const;
+  QFont LabelFont() const;
+  // The width of the label text of M with its numbers; -1 when it has none.
+  int LabelWidth(const Tmeasurement& M, int Number, int Counter, const QFontMetrics& Metrics);
+  // Makes the layout for the current state unless it is; the list is the
+  // cache's own except for the selected record.
+  void UpdateLayout(TPaintCache& C, const iarray& Numbers, const iarray& Counters);
+  void PlaceSelected(TPaintCache& C, int Number, int Counter);
+  void PlaceOne(TOverlayLayout& L, int Index, bool Selected, int Height);
+  // Where a figure proposes its label for a text of extent Text (HasText
+  // false: none), and a box holding every pixel it paints, label apart.
+  // False when the figure draws nothing at all (kvoimage_figures.cpp).
+  struct TFigurePlace {
+    bool HasLabel = false;
+    int X = 0, Y = 0, TextDy = 0;
+    bool SelectedBack = false;
+    TRect Bounds;
+  };
+  bool PlaceFigure(const Tmeasurement& M, bool Selected, bool HasText, QSize Text, TFigurePlace& P) const;
   qint64 FOpaqueKey = 0;
   bool FOpaque = false;
 };

@@ -11,6 +11,7 @@
 #include "imautil.h"
 #include "kvoimage.h"
 #include "labels.h"
+#include "paintcache.h"
 #include "polygon.h"
 
 #include <QFontMetrics>
@@ -68,6 +69,32 @@ QSize TextExtent(const QPainter& C, const QString& Text) {
 // Label anchor: the centre of the box [Min, Max] less half the extent.
 int Centred(std::int64_t Min, std::int64_t Max, int Extent) { return SaturateToInt32(Min + (Max - Min) / 2 - Extent / 2); }
 
+// The zoomed arc around K of radius R from bearing A1 to A2, degree by
+// degree; false when a point leaves the 32-bit range.
+bool ArcPolyline(const QPoint& K, long double R, long double A1, long double A2, QPolygonF& Arc) {
+  // The point of the zoomed circle at a bearing (0 up, clockwise).
+  bool inRange = true;
+  auto pos = [&](long double bearing) {
+    const long double rad = bearing * 3.14159265358979323846264338327950288L / 180;
+    const long double x = std::nearbyint(K.x() + R * std::sin(rad));
+    const long double y = std::nearbyint(K.y() - R * std::cos(rad));
+    if (!(std::fabs(x) <= INT32_MAX) || !(std::fabs(y) <= INT32_MAX)) inRange = false;
+    return QPointF(static_cast<double>(x) + 0.5, static_cast<double>(y) + 0.5);
+  };
+  Arc.clear();
+  Arc << pos(A1);
+  if (A1 <= A2) {
+    for (long double i = std::ceil(A1); i <= std::floor(A2); i += 1) Arc << pos(i);
+  } else if (A2 >= 0) {
+    // Clockwise through the top of the circle (also when the end bearing is
+    // exactly 0, as the sweep implies).
+    for (long double i = std::ceil(A1); i <= 360; i += 1) Arc << pos(i);
+    for (long double i = 0; i <= std::floor(A2); i += 1) Arc << pos(i);
+  }
+  Arc << pos(A2);
+  return inRange;
+}
+
 }  // namespace
 
 // ---- shared pieces -------------------------------------------------------------------
@@ -89,7 +116,10 @@ QString TKvoCustomImage::LabelText(const Tmeasurement& M, int Number) const {
 
 void TKvoCustomImage::DrawLabel(QPainter& Canvas, const QString& Text, int X, int Y, QSize Size, bool SelectedBack,
                                 int TextDy) {
-  CheckTextos(X, Y, Size);
+  if (FLayout)
+    Y = FLayout->LabelY[static_cast<std::size_t>(FLayoutIndex)];
+  else
+    CheckTextos(X, Y, Size);
   const double top = static_cast<double>(Y) + TextDy;
   const QRectF box(X, top, Size.width(), Size.height());
   // A label off the target is placed but not drawn; text far out would also
@@ -307,27 +337,8 @@ void TKvoCustomImage::DrawArc(int Number, QPainter& Canvas, const Tmeasurement& 
   // Bearings lie in 0..360; anything else would only make the loops absurd.
   if (!std::isfinite(a1) || !std::isfinite(a2) || std::fabs(a1) > 720 || std::fabs(a2) > 720) return;
 
-  // The point of the zoomed circle at a bearing (0 up, clockwise).
-  bool inRange = true;
-  auto pos = [&](long double bearing) {
-    const long double rad = bearing * 3.14159265358979323846264338327950288L / 180;
-    const long double x = std::nearbyint(k.x() + r * std::sin(rad));
-    const long double y = std::nearbyint(k.y() - r * std::cos(rad));
-    if (!(std::fabs(x) <= INT32_MAX) || !(std::fabs(y) <= INT32_MAX)) inRange = false;
-    return QPointF(static_cast<double>(x) + 0.5, static_cast<double>(y) + 0.5);
-  };
   QPolygonF arc;
-  arc << pos(a1);
-  if (a1 <= a2) {
-    for (long double i = std::ceil(a1); i <= std::floor(a2); i += 1) arc << pos(i);
-  } else if (a2 >= 0) {
-    // Clockwise through the top of the circle (also when the end bearing is
-    // exactly 0, as the sweep implies).
-    for (long double i = std::ceil(a1); i <= 360; i += 1) arc << pos(i);
-    for (long double i = 0; i <= std::floor(a2); i += 1) arc << pos(i);
-  }
-  arc << pos(a2);
-  if (!inRange) return;
+  if (!ArcPolyline(k, r, a1, a2, arc)) return;
 
   Canvas.setBrush(Qt::NoBrush);
   Canvas.setPen(SolidPen(M.color, M.linewidth));
@@ -414,4 +425,182 @@ void TKvoCustomImage::DrawCounter(int Number, QPainter& Canvas, const Tmeasureme
   // The counter's label stays white when selected; its text sits just below
   // the disc while its recorded rectangle stays at the proposed row.
   DrawLabel(Canvas, text, SaturateToInt32(static_cast<std::int64_t>(p.x()) - size.width() / 2), p.y(), size, false, 4);
+}
+
+// ---- placement without drawing --------------------------------------------------------------
+// The same steps as the figures above up to their labels, for the label
+// layout of the cached paints: where each label is proposed, and a box that
+// holds every pixel the figure paints (pen, handles, arrow), generously.
+
+namespace {
+
+struct TBox {
+  std::int64_t L = INT64_MAX, T = INT64_MAX, R = INT64_MIN, B = INT64_MIN;
+  void Add(std::int64_t X, std::int64_t Y, std::int64_t Margin) {
+    L = std::min(L, X - Margin);
+    T = std::min(T, Y - Margin);
+    R = std::max(R, X + Margin + 1);
+    B = std::max(B, Y + Margin + 1);
+  }
+  void Add(const QPoint& P, std::int64_t Margin) { Add(P.x(), P.y(), Margin); }
+  // The selection arrow with its tip at (X, Y).
+  void Pointer(std::int64_t X, std::int64_t Y) {
+    Add(X - 12, Y - 33, 0);
+    Add(X + 12, Y + 3, 0);
+  }
+  TRect Saturated() const {
+    if (L > R) return {};
+    return {SaturateToInt32(L), SaturateToInt32(T), SaturateToInt32(R), SaturateToInt32(B)};
+  }
+};
+
+// Half the pen, the antialiasing fringe and, when selected, the node handles.
+std::int64_t PenMargin(int W, bool Selected) { return std::max<std::int64_t>(W / 2 + 3, Selected ? 6 : 0); }
+
+}  // namespace
+
+bool TKvoCustomImage::PlaceFigure(const Tmeasurement& M, bool Selected, bool HasText, QSize Text,
+                                  TFigurePlace& P) const {
+  P = TFigurePlace();
+  const int w = Text.width(), h = Text.height();
+  const bool text = HasText;
+  TBox box;
+  switch (M.kind) {
+    case mkLine:
+    case mkAngle: {
+      QPoint p[3];
+      const int n = M.kind == mkLine ? 2 : 3;
+      if (!PenOk(M.linewidth) || !ZoomPoint(M.x1, M.y1, p[0]) || !ZoomPoint(M.x2, M.y2, p[1]) ||
+          (n == 3 && !ZoomPoint(M.x3, M.y3, p[2])))
+        return false;
+      std::int32_t x0 = p[0].x(), x1 = p[0].x(), y0 = p[0].y(), y1 = p[0].y();
+      for (int i = 0; i < n; ++i) {
+        box.Add(p[i], PenMargin(M.linewidth, Selected));
+        x0 = std::min(x0, p[i].x());
+        x1 = std::max(x1, p[i].x());
+        y0 = std::min(y0, p[i].y());
+        y1 = std::max(y1, p[i].y());
+      }
+      P.HasLabel = text;
+      if (text) {
+        P.X = Centred(x0, x1, w);
+        P.Y = Centred(y0, y1, h);
+      }
+      break;
+    }
+    case mkPolygon:
+    case mkFreeForm: {
+      dparray pts;
+      if (!PenOk(M.linewidth) || !GetDataPoints(M.data, pts) || pts.empty()) return false;
+      // Zooming keeps the order of coordinates: the extremes decide the range.
+      const auto [xl, xh] = std::minmax_element(pts.begin(), pts.end(), [](auto& a, auto& b) { return a.x() < b.x(); });
+      const auto [yl, yh] = std::minmax_element(pts.begin(), pts.end(), [](auto& a, auto& b) { return a.y() < b.y(); });
+      QPoint lo, hi;
+      if (!ZoomPoint(xl->x(), yl->y(), lo) || !ZoomPoint(xh->x(), yh->y(), hi)) return false;
+      box.Add(lo, PenMargin(M.linewidth, Selected));
+      box.Add(hi, PenMargin(M.linewidth, Selected));
+      if (!text) break;
+      const QPoint c = PolygonCentroid(pts);
+      QPoint zc;
+      if (!ZoomPoint(c.x(), c.y(), zc)) break;
+      P.HasLabel = true;
+      P.Y = SaturateToInt32(static_cast<std::int64_t>(zc.y()) - h / 2);
+      P.X = SaturateToInt32(static_cast<std::int64_t>(zc.x()) - w / 2);
+      P.SelectedBack = Selected && (M.kind == mkPolygon || ImagePrefs.DrawFFNodes);
+      if (Selected && !P.SelectedBack) box.Pointer(zc.x(), P.Y);
+      break;
+    }
+    case mkEllipse: {
+      QPoint p, q;
+      if (!PenOk(M.linewidth) || !std::isfinite(M.rotation) || !ZoomPoint(M.x1, M.y1, p) || !ZoomPoint(M.x2, M.y2, q))
+        return false;
+      const std::int64_t m = PenMargin(M.linewidth, Selected) + 2;
+      box.Add(p, m);
+      box.Add(q, m);
+      // A rotated outline stays within the circle of the longer half axis.
+      const std::int64_t half = std::max(std::llabs(static_cast<std::int64_t>(q.x()) - p.x()),
+                                         std::llabs(static_cast<std::int64_t>(q.y()) - p.y())) / 2 + 2;
+      const std::int64_t cx = std::min(p.x(), q.x()) + std::llabs(static_cast<std::int64_t>(q.x()) - p.x()) / 2;
+      const std::int64_t cy = std::min(p.y(), q.y()) + std::llabs(static_cast<std::int64_t>(q.y()) - p.y()) / 2;
+      box.Add(cx, cy, half + m);
+      P.HasLabel = text;
+      if (text) {
+        P.X = Centred(std::min(p.x(), q.x()), std::max(p.x(), q.x()), w);
+        P.Y = SaturateToInt32(static_cast<std::int64_t>(Centred(std::min(p.y(), q.y()), std::max(p.y(), q.y()), h)) + h);
+      }
+      break;
+    }
+    case mkArc: {
+      QPoint p1, p2, p3, k;
+      if (!PenOk(M.linewidth) || !ZoomPoint(M.x1, M.y1, p1) || !ZoomPoint(M.x2, M.y2, p2) ||
+          !ZoomPoint(M.x3, M.y3, p3) || !ZoomPoint(M.center.x(), M.center.y(), k))
+        return false;
+      const long double r = static_cast<long double>(FZoom) * M.radius / 100;
+      if (!std::isfinite(r) || std::fabs(r) > INT32_MAX) return false;
+      long double a1 = 0, a2 = 0, a3 = M.angle;
+      GetArcAngles(M, a1, a2, a3, M.center);
+      if (!std::isfinite(a1) || !std::isfinite(a2) || std::fabs(a1) > 720 || std::fabs(a2) > 720) return false;
+      // Every point of the arc lies within the radius of the centre.
+      const long double reach = std::fabs(r) + 1;
+      QPolygonF arc;
+      // Near the edge of the range the drawing's own test decides.
+      if ((std::fabs(static_cast<long double>(k.x())) + reach > INT32_MAX ||
+           std::fabs(static_cast<long double>(k.y())) + reach > INT32_MAX) &&
+          !ArcPolyline(k, r, a1, a2, arc))
+        return false;
+      const std::int64_t m = PenMargin(M.linewidth, Selected) + 2;
+      box.Add(k, static_cast<std::int64_t>(reach) + m);
+      for (const QPoint& q : {p1, p2, p3}) box.Add(q, m);
+      P.HasLabel = text;
+      if (text) {
+        int x = 0, y = 0;
+        GetElliseTextCenter(M, x, y);
+        P.X = SaturateToInt32(static_cast<std::int64_t>(x) - w / 2);
+        P.Y = SaturateToInt32(static_cast<std::int64_t>(y) - h / 2);
+      }
+      break;
+    }
+    case mkMagicWand:
+    case mkBrush: {
+      const QImage* mask = MaskAt(M.y2);
+      QPoint l;
+      if (!mask || !ZoomPoint(M.x1, M.y1, l)) return false;
+      if (M.options == 1) {
+        const TRect r = DestRect();
+        box.Add(r.Left, r.Top, 2);
+        box.Add(r.Right, r.Bottom, 2);
+      } else {
+        QPoint tl, wh;
+        if (!ZoomPoint(M.x3, M.y3, tl) || !ZoomPoint(mask->width(), mask->height(), wh)) return false;
+        box.Add(tl, 2);
+        box.Add(static_cast<std::int64_t>(tl.x()) + wh.x(), static_cast<std::int64_t>(tl.y()) + wh.y(), 2);
+      }
+      if (FImouseDown && M.kind == mkBrush) break;
+      if (Selected) box.Pointer(l.x(), static_cast<std::int64_t>(l.y()) - h / 2);
+      box.Add(l, 7);  // the disc shown without a label
+      P.HasLabel = text;
+      if (text) {
+        P.X = SaturateToInt32(static_cast<std::int64_t>(l.x()) - w / 2);
+        P.Y = SaturateToInt32(static_cast<std::int64_t>(l.y()) - h / 2);
+      }
+      break;
+    }
+    case mkCounter: {
+      QPoint p;
+      if (!ZoomPoint(M.x1, M.y1, p)) return false;
+      box.Add(p, 7);
+      if (Selected) box.Pointer(p.x(), static_cast<std::int64_t>(p.y()) - h / 2);
+      P.HasLabel = text;
+      if (text) {
+        P.X = SaturateToInt32(static_cast<std::int64_t>(p.x()) - w / 2);
+        P.Y = p.y();
+        P.TextDy = 4;
+      }
+      break;
+    }
+    default:
+      return false;
+  }
+  P.Bounds = box.Saturated();
+  return true;
 }

@@ -11,9 +11,11 @@
 #include "imautil.h"
 #include "picturecheck.h"
 #include "prompts.h"
+#include "savedcheck.h"
 #include "saveset.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -28,27 +30,34 @@ namespace {
 // claims in a file's header are refused before anything is allocated.
 constexpr int kPictureAllocationLimitMiB = 2048;
 
+// How long after its last change a file's times are trusted to tell any
+// further change (see MeasurementsNotSaved).
+constexpr std::int64_t kStampSettleNs = 2'000'000'000;
+
 std::function<void(const QString&)>& FileSavedAsHook() {
   static std::function<void(const QString&)> hook;
   return hook;
 }
 
 // Painting stays off while the file is read or written, also when that ends
-// early. Paint events that the please-wait loop ran meanwhile drew nothing,
-// so the control is painted again afterwards.
+// early. Paint events that the please-wait loop ran meanwhile are made again
+// when painting is back on (SetNoPaint); a read changed the list, so the
+// control is painted again after it (Changed) in any case.
 class NoPaintScope {
  public:
-  explicit NoPaintScope(TKvoCustomImage& C) : FC(C), FOld(C.NoPaint()) { FC.SetNoPaint(true); }
+  NoPaintScope(TKvoCustomImage& C, bool Changed) : FC(C), FOld(C.NoPaint()), FChanged(Changed) {
+    FC.SetNoPaint(true);
+  }
   ~NoPaintScope() {
     FC.SetNoPaint(FOld);
-    if (!FOld) FC.update();
+    if (!FOld && FChanged) FC.update();
   }
   NoPaintScope(const NoPaintScope&) = delete;
   NoPaintScope& operator=(const NoPaintScope&) = delete;
 
  private:
   TKvoCustomImage& FC;
-  bool FOld;
+  bool FOld, FChanged;
 };
 
 QString NameOnly(const QString& FileName) { return QFileInfo(FileName).fileName(); }
@@ -125,7 +134,7 @@ bool TKvoCustomImage::LoadSaveMeasurements(bool Load, bool ShowProgress) {
       if (FFileName.isEmpty()) return false;
       const QString name = FFileName + QStringLiteral(".kmr");
       if (!QFileInfo::exists(name)) return false;
-      NoPaintScope noPaint(*this);
+      NoPaintScope noPaint(*this, true);
       TKmrContents contents;
       QString error;
       if (!ReadMeasurementsFile(name, contents, error)) {
@@ -152,11 +161,13 @@ bool TKvoCustomImage::LoadSaveMeasurements(bool Load, bool ShowProgress) {
     targets << name;
     if (!PrepareSave(targets)) return false;
 
-    NoPaintScope noPaint(*this);
+    NoPaintScope noPaint(*this, false);
     const std::unique_ptr<TFMessager> messager = ShowProgress ? TFMessager::Open(R_SAVING) : nullptr;
     TBusyCursor busy;
     // The whole file is built before anything runs the event loop.
     const QByteArray bytes = WriteMeasurementsText(FConversion, FMeasurements);
+    const TListDigest digest = ListDigest(FConversion, FMeasurements);
+    const std::int64_t started = QDateTime::currentMSecsSinceEpoch() * 1000000;
     // Every file is written in full beside its target before any target is
     // replaced, and the set is replaced as a whole (saveset.h): a save that
     // fails or is cut short leaves all the old files.
@@ -187,6 +198,10 @@ bool TKvoCustomImage::LoadSaveMeasurements(bool Load, bool ShowProgress) {
       return false;
     }
     SavedFiles(targets);
+    // The file now holds this list's text: the not-saved test needs neither
+    // read it nor build the text while both stay as they are.
+    FSavedCheck = {true, FileStamp(name), digest, false, started};
+    FSavedCheck.Valid = FSavedCheck.Stamp.Exists;
     // The saved measurements use their brush files again.
     for (const QString& f : std::as_const(brushFiles)) TempFiles.removeAll(f);
     // The brush masks are on disk only when they were written.
@@ -255,10 +270,26 @@ bool TKvoCustomImage::MeasurementsNotSaved() const {
   const QString name = FFileName + QStringLiteral(".kmr");
   if (FFileName.isEmpty() || !QFileInfo::exists(name)) return NMeasurements() > 0;
   try {
+    // While neither the file nor the list changed, the last answer holds.
+    // File times advance in clock ticks (two seconds on some file systems):
+    // a file changed shortly before the answer was found may have changed
+    // again since without its times showing it, so that answer is checked
+    // once more.
+    const std::int64_t now = QDateTime::currentMSecsSinceEpoch() * 1000000;
+    const TFileStamp stamp = FileStamp(name);
+    const TListDigest digest = ListDigest(FConversion, FMeasurements);
+    const std::int64_t settled = FSavedCheck.Found - kStampSettleNs;
+    if (FSavedCheck.Valid && stamp.Exists && FSavedCheck.Stamp == stamp && FSavedCheck.Digest == digest &&
+        stamp.Modified < settled && stamp.Changed < settled)
+      return FSavedCheck.NotSaved;
+    FSavedCheck.Valid = false;
     QByteArray onDisk;
     QString error;
     if (!ReadWholeFile(name, kMaxMeasurementsFileSize, onDisk, error)) return true;
-    return onDisk != WriteMeasurementsText(FConversion, FMeasurements);
+    const bool notSaved = onDisk != WriteMeasurementsText(FConversion, FMeasurements);
+    // Not kept for a file replaced while it was read.
+    if (stamp.Exists && FileStamp(name) == stamp) FSavedCheck = {true, stamp, digest, notSaved, now};
+    return notSaved;
   } catch (const std::exception&) {
     return true;
   }

@@ -63,10 +63,15 @@ void TKvoCustomImage::SetLut(int Contrast, int Brightness, int Gamma) {
 }
 
 void TKvoCustomImage::paintEvent(QPaintEvent* Event) {
+  if (FNoPaint) FPaintRefused = true;
   FPaintArea = Event->rect();
   Paint();
   FPaintArea = QRect();
 }
+
+// Nothing the control shows depends on the keyboard focus: no repaint.
+void TKvoCustomImage::focusInEvent(QFocusEvent*) {}
+void TKvoCustomImage::focusOutEvent(QFocusEvent*) {}
 
 void TKvoCustomImage::Paint() {
   if (FPainting || !HasGraphic() || FNoPaint) return;
@@ -132,6 +137,7 @@ void TKvoCustomImage::Paint() {
   } catch (...) {
     // Nothing of a failed paint may reach the event loop.
     ReleaseTextos();
+    FLayout = nullptr;
     FPaintCache.reset();
     if (FScreen) *FScreen = QImage();
     FPaintCounterNumber = 0;
@@ -152,17 +158,16 @@ void TKvoCustomImage::PaintOverlays(QPainter& Canvas) {
   PaintUnderWay(Canvas);
 }
 
-void TKvoCustomImage::SetLabelFont(QPainter& Canvas) {
-  QFont f = font();
-  if (FFontSize > 0) f.setPointSize(FFontSize);
-  Canvas.setFont(f);
-}
+void TKvoCustomImage::SetLabelFont(QPainter& Canvas) { Canvas.setFont(LabelFont()); }
 
 void TKvoCustomImage::PaintOthers(QPainter& Canvas, const iarray& Numbers, const iarray& Counters) {
   const int n = NMeasurements();
   for (int i = 0; i < n; ++i) {
     const Tmeasurement& m = FMeasurements[static_cast<std::size_t>(i)];
     if (!m.show || i == FSelection) continue;
+    // Under a layout, a figure that misses the rendered area draws nothing there.
+    if (FLayout && !LayoutReaches(i)) continue;
+    FLayoutIndex = i;
     FPaintCounterNumber = Counters[static_cast<std::size_t>(i)];
     DrawFigure(Canvas, m.kind == mkCounter ? i : Numbers[static_cast<std::size_t>(i)], m, false, false);
   }
@@ -173,6 +178,7 @@ void TKvoCustomImage::PaintSelected(QPainter& Canvas, int Number, int CounterNum
   if (FSelection < 0 || FSelection >= NMeasurements()) return;
   const Tmeasurement& m = FMeasurements[static_cast<std::size_t>(FSelection)];
   if (!m.show) return;
+  FLayoutIndex = FSelection;
   FPaintCounterNumber = CounterNumber;
   DrawFigure(Canvas, m.kind == mkCounter ? FSelection : Number, m, true, false);
   FPaintCounterNumber = 0;

@@ -1,9 +1,11 @@
-// Paints that keep up with the mouse. While a measurement is drawn, a node is
-// dragged or the brush paints, only the selected measurement and the figure
-// under way change between paints: the picture and every other measurement
-// come from a rendering of the visible part made once, which any change of
-// what it shows makes again. The pixels are those of a full paint: the same
-// figure operations draw in the same order, the cached ones first.
+// Paints of the control on screen come from a rendering of the visible part
+// made once per state: the picture and every finished measurement but the
+// selected one, and over that the selected one. A paint of an unchanged
+// state copies it; while the mouse draws only the figure under way is drawn
+// over it. A new rendering (another state, or the control scrolled) draws
+// only the figures and labels that reach the rendered part, at the places a
+// full paint gives them (the label layout). The pixels are those of a full
+// paint: the same figure operations draw in the same order.
 #include "kvoimage.h"
 #include "labels.h"
 #include "paintcache.h"
@@ -11,7 +13,9 @@
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <cfloat>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -20,21 +24,17 @@ namespace {
 // high zoom); the paint is then made in full.
 constexpr qint64 kMaxCachePixels = 16 * 1024 * 1024;
 
+// The value's own bytes alike (an x87 extended value has 80 bits, and the
+// padding after them is undefined): stricter than equal values, never looser.
 bool SameValue(long double A, long double B) {
-  return (A == B && std::signbit(A) == std::signbit(B)) || (std::isnan(A) && std::isnan(B));
+  constexpr std::size_t kBytes = LDBL_MANT_DIG == 64 ? 10 : sizeof(long double);
+  return std::memcmp(&A, &B, kBytes) == 0;
 }
 
 bool SameText(const QString& A, const QString& B) {
   return (A.constData() == B.constData() && A.size() == B.size()) || A == B;
 }
 
-bool SameRecord(const Tmeasurement& A, const Tmeasurement& B) {
-  return A.x1 == B.x1 && A.y1 == B.y1 && A.x2 == B.x2 && A.y2 == B.y2 && A.x3 == B.x3 && A.y3 == B.y3 &&
-         A.color == B.color && A.linewidth == B.linewidth && A.kind == B.kind && A.show == B.show &&
-         SameValue(A.measure, B.measure) && SameValue(A.measure2, B.measure2) && SameValue(A.radius, B.radius) &&
-         SameValue(A.angle, B.angle) && A.center == B.center && SameText(A.data, B.data) && A.options == B.options &&
-         SameValue(A.rotation, B.rotation);
-}
 
 // Starts painting the control's Area into Image, where the control lies at
 // Offset as on the device of the paint.
@@ -48,6 +48,15 @@ bool BeginArea(QPainter& P, QImage& Image, const QRect& Area, QPoint Offset) {
 }
 
 }  // namespace
+
+bool SameRecord(const Tmeasurement& A, const Tmeasurement& B) {
+  // x1 up to kind are nine 32-bit fields in a row.
+  static_assert(offsetof(Tmeasurement, kind) - offsetof(Tmeasurement, x1) == 8 * sizeof(std::int32_t));
+  return std::memcmp(&A.x1, &B.x1, 9 * sizeof(std::int32_t)) == 0 && A.show == B.show && A.options == B.options &&
+         A.center == B.center && SameValue(A.measure, B.measure) && SameValue(A.measure2, B.measure2) &&
+         SameValue(A.radius, B.radius) && SameValue(A.angle, B.angle) && SameValue(A.rotation, B.rotation) &&
+         SameText(A.data, B.data);
+}
 
 void TPaintCacheDeleter::operator()(TPaintCache* C) const { delete C; }
 
@@ -76,11 +85,9 @@ bool TKvoCustomImage::PictureOpaque() {
 }
 
 bool TKvoCustomImage::PaintFromCache(QPainter& Canvas, const TRect& R) {
-  // Only while the mouse draws; and only over a picture that covers the whole
-  // control opaquely, where the cached pixels are exactly what a full paint
-  // leaves before it draws the selected measurement.
-  const bool drawing = FMStatus.Drawing > 0 || FImouseDown;
-  if (!FPaintCacheOn || !drawing || R.Left != 0 || R.Top != 0 || R.Right != width() || R.Bottom != height() ||
+  // Only over a picture that covers the whole control opaquely, where the
+  // cached pixels are exactly what a full paint leaves.
+  if (!FPaintCacheOn || R.Left != 0 || R.Top != 0 || R.Right != width() || R.Bottom != height() ||
       !PictureOpaque()) {
     FPaintCache.reset();
     return false;
@@ -102,11 +109,6 @@ bool TKvoCustomImage::PaintFromCache(QPainter& Canvas, const TRect& R) {
   const QRect exposed = (FPaintArea.isNull() ? rect() : FPaintArea) & onDevice;
   if (exposed.isEmpty()) return false;
 
-  const auto maskStamp = [this](const Tmeasurement& M) -> qint64 {
-    if (M.kind != mkMagicWand && M.kind != mkBrush) return 0;
-    const QImage* mask = MaskAt(M.y2);
-    return mask ? mask->cacheKey() : 0;
-  };
   const int n = NMeasurements();
   const bool hasSel = FSelection >= 0 && FSelection < n;
   TPaintKey key;
@@ -141,47 +143,48 @@ bool TKvoCustomImage::PaintFromCache(QPainter& Canvas, const TRect& R) {
 
   if (!FPaintCache) FPaintCache.reset(new TPaintCache);
   TPaintCache& c = *FPaintCache;
-  bool valid = !c.Base.isNull() && c.Key == key && c.Area.contains(exposed) && c.List.size() == FMeasurements.size();
-  for (int i = 0; valid && i < n; ++i) {
+  bool sameList = c.List.size() == FMeasurements.size();
+  for (int i = 0; sameList && i < n; ++i) {
     if (i == FSelection) continue;
     const Tmeasurement& m = FMeasurements[static_cast<std::size_t>(i)];
-    valid = SameRecord(c.List[static_cast<std::size_t>(i)], m) && c.Masks[static_cast<std::size_t>(i)] == maskStamp(m);
+    sameList = SameRecord(c.List[static_cast<std::size_t>(i)], m) && c.Masks[static_cast<std::size_t>(i)] == MaskStamp(m);
   }
-  if (!valid) {
+  if (c.Base.isNull() || !(c.Key == key) || !c.Area.contains(exposed) || !sameList) {
     // The visible part, so that the next paints find it; at least what is exposed.
     const QRect area = (visibleRegion().boundingRect() | exposed) & onDevice;
     c.Key = key;
-    BuildPaintBase(c, area, deviceSize, offset);
+    if (!sameList) c.Layout.Valid = false;
+    BuildPaintBase(c, area, deviceSize, offset, sameList);
     if (c.Base.isNull()) {
       FPaintCache.reset();
       return false;
     }
-    c.Masks.resize(FMeasurements.size());
-    for (std::size_t i = 0; i < FMeasurements.size(); ++i) c.Masks[i] = maskStamp(FMeasurements[i]);
   }
 
   Canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);
   Canvas.setRenderHint(QPainter::Antialiasing, true);
-  if (FMStatus.Drawing > 0 && (FMStatus.Tool == mkPolygon || FMStatus.Tool == mkFreeForm))
-    return PaintUnderWayLayer(c, Canvas, exposed);
-  Canvas.setCompositionMode(QPainter::CompositionMode_Source);
-  Canvas.drawImage(exposed.topLeft(), c.Base, exposed.translated(c.Key.Offset));
-  Canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  SetLabelFont(Canvas);
-  RestoreLabelState(*c.Labels);
-  PaintSelected(Canvas, c.SelNumber, c.SelCounter);
-  PaintUnderWay(Canvas);
-  ReleaseTextos();
-  return true;
+  const bool sides = FMStatus.Drawing > 0 && (FMStatus.Tool == mkPolygon || FMStatus.Tool == mkFreeForm);
+  return PaintLayer(c, Canvas, exposed, sides);
 }
 
-void TKvoCustomImage::BuildPaintBase(TPaintCache& C, const QRect& Area, QSize DeviceSize, QPoint Offset) {
+qint64 TKvoCustomImage::MaskStamp(const Tmeasurement& M) const {
+  if (M.kind != mkMagicWand && M.kind != mkBrush) [[likely]]
+    return 0;
+  const QImage* mask = MaskAt(M.y2);
+  return mask ? mask->cacheKey() : 0;
+}
+
+void TKvoCustomImage::BuildPaintBase(TPaintCache& C, const QRect& Area, QSize DeviceSize, QPoint Offset,
+                                     bool SameList) {
   if (C.Base.size() != DeviceSize) C.Base = QImage(DeviceSize, QImage::Format_ARGB32_Premultiplied);
   C.Layer.Generation = -1;
   if (C.Base.isNull()) return;
   // Same font resolution as the control, so labels come out the same size.
   C.Base.setDotsPerMeterX(logicalDpiX() * 10000 / 254);
   C.Base.setDotsPerMeterY(logicalDpiY() * 10000 / 254);
+  iarray numbers, counters;
+  GetLabelNumbers(FMeasurements, FNumbering, numbers, counters);
+  UpdateLayout(C, numbers, counters);
   QPainter p;
   if (!BeginArea(p, C.Base, Area, Offset)) {
     C.Base = QImage();
@@ -189,7 +192,6 @@ void TKvoCustomImage::BuildPaintBase(TPaintCache& C, const QRect& Area, QSize De
   }
   const QRectF labelArea = FLabelArea;
   FLabelArea = QRectF(Area);
-  ResetTextos(NMeasurements());
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setCompositionMode(QPainter::CompositionMode_Source);
   if (width() > 0 && height() > 0) {
@@ -201,36 +203,47 @@ void TKvoCustomImage::BuildPaintBase(TPaintCache& C, const QRect& Area, QSize De
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   p.setRenderHint(QPainter::Antialiasing, true);
   SetLabelFont(p);
-  iarray numbers, counters;
-  GetLabelNumbers(FMeasurements, FNumbering, numbers, counters);
-  PaintOthers(p, numbers, counters);
-  C.Labels = SaveLabelState();
-  ReleaseTextos();
+  {
+    const TLayoutScope layout(*this, C.Layout, Area);
+    PaintOthers(p, numbers, counters);
+  }
   FLabelArea = labelArea;
   const bool hasSel = FSelection >= 0 && FSelection < NMeasurements();
   C.SelNumber = hasSel ? numbers[static_cast<std::size_t>(FSelection)] : 0;
   C.SelCounter = hasSel ? counters[static_cast<std::size_t>(FSelection)] : 0;
-  C.List = FMeasurements;
+  if (!SameList) {
+    C.List = FMeasurements;
+    C.Masks.resize(FMeasurements.size());
+    for (std::size_t i = 0; i < FMeasurements.size(); ++i) C.Masks[i] = MaskStamp(FMeasurements[i]);
+  } else if (hasSel) {
+    // Only the selected record may differ from the cache's list.
+    C.List[static_cast<std::size_t>(FSelection)] = FMeasurements[static_cast<std::size_t>(FSelection)];
+    C.Masks[static_cast<std::size_t>(FSelection)] = MaskStamp(FMeasurements[static_cast<std::size_t>(FSelection)]);
+  }
   C.Area = Area;
   ++C.Generation;
   ++FPaintCacheBuilds;
 }
 
-bool TKvoCustomImage::PaintUnderWayLayer(TPaintCache& C, QPainter& Canvas, const QRect& Exposed) {
+bool TKvoCustomImage::PaintLayer(TPaintCache& C, QPainter& Canvas, const QRect& Exposed, bool Sides) {
   auto& l = C.Layer;
   const bool hasSel = FSelection >= 0 && FSelection < NMeasurements();
   const Tmeasurement* sel = hasSel ? &FMeasurements[static_cast<std::size_t>(FSelection)] : nullptr;
-  const QImage* selMask = sel && (sel->kind == mkMagicWand || sel->kind == mkBrush) ? MaskAt(sel->y2) : nullptr;
-  const qint64 selStamp = selMask ? selMask->cacheKey() : 0;
+  const qint64 selStamp = sel ? MaskStamp(*sel) : 0;
   bool ok = false;
-  const dparray& pts = MStatusPoints(ok);
+  const dparray* pts = Sides ? &MStatusPoints(ok) : nullptr;
   // The sides between placed vertices; the last one, to the pointer, moves.
-  const std::size_t fixed = ok && !pts.empty() ? pts.size() - 1 : 0;
+  const std::size_t fixed = ok && !pts->empty() ? pts->size() - 1 : 0;
 
-  const bool current = l.Generation == C.Generation && l.Serial == FMStatusSerial && l.Tool == FMStatus.Tool &&
-                       l.Color == FLineColor && l.Width == FLineWidth && l.HasSelected == (sel != nullptr) &&
-                       (!sel || (SameRecord(l.Selected, *sel) && l.SelectedMask == selStamp)) && l.Drawn <= fixed;
+  const bool sameSides = !Sides || (l.Serial == FMStatusSerial && l.Tool == FMStatus.Tool && l.Color == FLineColor &&
+                                    l.Width == FLineWidth && l.Drawn <= fixed);
+  const bool current = l.Generation == C.Generation && l.Sides == Sides && sameSides &&
+                       l.HasSelected == (sel != nullptr) &&
+                       (!sel || (SameRecord(l.Selected, *sel) && l.SelectedMask == selStamp));
   if (!current) {
+    // The selected measurement's label is placed after all the others.
+    if (sel) PlaceSelected(C, C.SelNumber, C.SelCounter);
+    if (sel && (!C.Layout.Valid || !SameRecord(C.Layout.Selected, *sel))) return false;
     // Only the rendered area is taken over; the rest is never shown.
     if (l.Image.size() != C.Base.size()) {
       l.Image = QImage(C.Base.size(), C.Base.format());
@@ -243,6 +256,7 @@ bool TKvoCustomImage::PaintUnderWayLayer(TPaintCache& C, QPainter& Canvas, const
       std::memcpy(l.Image.scanLine(y) + d.left() * 4, C.Base.constScanLine(y) + d.left() * 4,
                   static_cast<std::size_t>(d.width()) * 4);
     l.Generation = C.Generation;
+    l.Sides = Sides;
     l.Serial = FMStatusSerial;
     l.Tool = FMStatus.Tool;
     l.Color = FLineColor;
@@ -260,16 +274,17 @@ bool TKvoCustomImage::PaintUnderWayLayer(TPaintCache& C, QPainter& Canvas, const
     const QRectF labelArea = FLabelArea;
     FLabelArea = QRectF(C.Area);
     SetLabelFont(p);
-    RestoreLabelState(*C.Labels);
-    PaintSelected(p, C.SelNumber, C.SelCounter);
-    ReleaseTextos();
+    {
+      const TLayoutScope layout(*this, C.Layout, C.Area);
+      PaintSelected(p, C.SelNumber, C.SelCounter);
+    }
     FLabelArea = labelArea;
   }
-  if (!l.Stopped && l.Drawn < fixed) {
+  if (Sides && !l.Stopped && l.Drawn < fixed) {
     QPainter p;
     if (BeginArea(p, l.Image, C.Area, C.Key.Offset) && SetUnderWayPen(p)) {
       for (; l.Drawn < fixed; ++l.Drawn)
-        if (!DrawUnderWaySide(p, pts, l.Drawn)) {
+        if (!DrawUnderWaySide(p, *pts, l.Drawn)) {
           l.Stopped = true;
           break;
         }
@@ -279,6 +294,10 @@ bool TKvoCustomImage::PaintUnderWayLayer(TPaintCache& C, QPainter& Canvas, const
   Canvas.setCompositionMode(QPainter::CompositionMode_Source);
   Canvas.drawImage(Exposed.topLeft(), l.Image, Exposed.translated(C.Key.Offset));
   Canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  if (!l.Stopped && ok && !pts.empty() && SetUnderWayPen(Canvas)) DrawUnderWaySide(Canvas, pts, pts.size() - 1);
+  if (Sides) {
+    if (!l.Stopped && ok && !pts->empty() && SetUnderWayPen(Canvas)) DrawUnderWaySide(Canvas, *pts, pts->size() - 1);
+  } else {
+    PaintUnderWay(Canvas);
+  }
   return true;
 }

@@ -5,6 +5,7 @@
 #include "brushfile.h"
 #include "geometry.h"
 #include "kvoimage.h"
+#include "labels.h"
 #include "polygon.h"
 #include "testsupport.h"
 
@@ -12,6 +13,7 @@
 #include <QScrollBar>
 #include <QtTest>
 #include <functional>
+#include <random>
 
 namespace {
 
@@ -155,7 +157,9 @@ class TestPaintCache : public QObject {
   void statesMatchFullPaint();
   void changesRebuildTheCache_data();
   void changesRebuildTheCache();
-  void onlyWhileDrawingOverAnOpaquePicture();
+  void idleOrDrawingOverAnOpaquePicture();
+  void partsDrawOnlyWhatReachesThem();
+  void selectedRecordRenumbersTheOthers();
   void anyPartOfAScrolledControl();
   void longFreeFormGrowsSideBySide();
 };
@@ -346,12 +350,16 @@ void TestPaintCache::changesRebuildTheCache() {
   QCOMPARE(s.Shown(), s.Full());
 }
 
-void TestPaintCache::onlyWhileDrawingOverAnOpaquePicture() {
+void TestPaintCache::idleOrDrawingOverAnOpaquePicture() {
   Scene s(100);
   s.c.SetSelection(kEllipse);
   QCOMPARE(s.Shown(), s.Full());
-  QVERIFY(!s.c.LastPaintCached());
-  QCOMPARE(s.c.PaintCacheBuilds(), 0);
+  QVERIFY(s.c.LastPaintCached());
+  QCOMPARE(s.c.PaintCacheBuilds(), 1);
+  // A paint of the same state is a copy of the rendering.
+  QCOMPARE(s.Shown(), s.Full());
+  QVERIFY(s.c.LastPaintCached());
+  QCOMPARE(s.c.PaintCacheBuilds(), 1);
   // A picture that lets the background through is painted in full.
   QImage see = Gradient(160, 120);
   see.setPixel(3, 3, qRgba(10, 20, 30, 128));
@@ -359,13 +367,99 @@ void TestPaintCache::onlyWhileDrawingOverAnOpaquePicture() {
   t.Status(mkLine, {}, QPoint(90, 70));
   QCOMPARE(t.Shown(), t.Full());
   QVERIFY(!t.c.LastPaintCached());
-  // The measurement under way ends: back to full paints.
+  // A measurement under way and its end are drawn over the same rendering.
   s.Status(mkLine, {}, QPoint(90, 70));
   QCOMPARE(s.Shown(), s.Full());
   QVERIFY(s.c.LastPaintCached());
   s.c.SaveMStatus(TMeasurementStatus{});
   QCOMPARE(s.Shown(), s.Full());
+  QVERIFY(s.c.LastPaintCached());
+  QCOMPARE(s.c.PaintCacheBuilds(), 1);
+  // The reference: every paint in full.
+  s.c.SetPaintCache(false);
+  QCOMPARE(s.Shown(), s.Full());
   QVERIFY(!s.c.LastPaintCached());
+}
+
+void TestPaintCache::partsDrawOnlyWhatReachesThem() {
+  // Many figures whose labels pile up, seen through a small window: each
+  // rendering of a scrolled part draws only the figures and labels that
+  // reach it, and a label still lands where every label before it, seen
+  // or not, put it.
+  Scene s(200);
+  std::mt19937 rng(7);
+  const auto at = [&](int Limit) { return static_cast<int>(rng() % static_cast<unsigned>(Limit)); };
+  for (int i = 0; i < 240; ++i) {
+    const int x = at(160), y = at(120);
+    switch (i % 4) {
+      case 0:
+        s.c.AddMeasurement(LineRecord(x, y, at(160), at(120), 1 + i % 9, i % 3 ? kRed : kBlue));
+        break;
+      case 1: {
+        Tmeasurement k;
+        k.kind = mkCounter;
+        k.x1 = x;
+        k.y1 = y;
+        k.x2 = 1 + i % 3;
+        k.color = kGreen;
+        s.c.AddMeasurement(k);
+        break;
+      }
+      case 2: {
+        Tmeasurement e;
+        e.kind = mkEllipse;
+        e.x1 = x;
+        e.y1 = y;
+        e.x2 = x + 10 + at(40);
+        e.y2 = y + 5 + at(30);
+        e.rotation = i % 8 == 2 ? 35 : 0;
+        e.color = kBlue;
+        e.linewidth = 1 + i % 5;
+        GetEliMeasure(e);
+        s.c.AddMeasurement(e);
+        break;
+      }
+      default:
+        s.c.AddMeasurement(Shape(mkPolygon, {{x, y}, {x + 25, y + 4}, {x + 12, y + 20}}, true));
+        break;
+    }
+  }
+  s.c.SetSelection(kFreeForm);
+  QScrollArea area;
+  auto keep = qScopeGuard([&] { area.takeWidget(); });
+  area.resize(130, 95);
+  area.setWidget(&s.c);
+  area.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&area));
+  QScrollBar* h = area.horizontalScrollBar();
+  QScrollBar* v = area.verticalScrollBar();
+  // Edges of the rendered part every few pixels across the control.
+  std::vector<QPoint> positions;
+  for (int x = 0; x <= h->maximum(); x += 6) positions.push_back({x, (x * 5) % (v->maximum() + 1)});
+  for (int y = 0; y <= v->maximum(); y += 6) positions.push_back({(y * 7) % (h->maximum() + 1), y});
+  for (const QPoint& p : positions) {
+    h->setValue(p.x());
+    v->setValue(p.y());
+    const QRect r = s.c.visibleRegion().boundingRect();
+    QVERIFY(r.width() < s.c.width() / 2);
+    const int builds = s.c.PaintCacheBuilds();
+    const QImage cached = s.c.grab(r).toImage();
+    QVERIFY(s.c.LastPaintCached());
+    QCOMPARE(s.c.PaintCacheBuilds(), builds + 1);
+    // The same part again: a copy.
+    QCOMPARE(s.c.grab(r).toImage(), cached);
+    QCOMPARE(s.c.PaintCacheBuilds(), builds + 1);
+    s.c.SetPaintCache(false);
+    const QImage full = s.c.grab(r).toImage();
+    s.c.SetPaintCache(true);
+    QCOMPARE(cached, full);
+  }
+  // Another selection is placed last; the rest of the layout stays.
+  s.c.SetSelection(kLineC);
+  const QRect r = s.c.visibleRegion().boundingRect();
+  const QImage cached = s.c.grab(r).toImage();
+  s.c.SetPaintCache(false);
+  QCOMPARE(cached, s.c.grab(r).toImage());
 }
 
 void TestPaintCache::anyPartOfAScrolledControl() {
@@ -427,6 +521,44 @@ void TestPaintCache::longFreeFormGrowsSideBySide() {
   s.Status(mkFreeForm, {{1, 2}, {3, 4}}, QPoint(3, 4));
   QCOMPARE(s.c.MStatusPoints(ok), (dparray{{1, 2}, {3, 4}}));
   QCOMPARE(s.Shown(), s.Full());
+}
+
+void TestPaintCache::selectedRecordRenumbersTheOthers() {
+  // Numbered by kind, the selected line turned angle makes the tenth line's
+  // label one digit shorter: the next label, which overlapped it by a pixel,
+  // now stays where it is proposed.
+  TKvoImage c;
+  c.SetPicture(Gradient(240, 300));
+  c.SetAutoSize(false);
+  c.resize(240, 300);
+  c.SetShowLabels(true);
+  c.SetShowValues(false);
+  QFont f = c.font();
+  f.setPointSize(c.FontSize());
+  const QFontMetrics fm(f, &c);
+  const int wide = fm.horizontalAdvance(GetLabelText(Line(0, 0, 1, 1), 10, true, false, 0, 1));
+  QVERIFY(wide > fm.horizontalAdvance(GetLabelText(Line(0, 0, 1, 1), 9, true, false, 0, 1)) + 2);
+  for (int i = 0; i < 9; ++i) c.AddMeasurement(Line(10, 10 + 20 * i, 200, 10 + 20 * i));
+  // Labels of lines of no length are centred on their point.
+  c.AddMeasurement(Line(50, 250, 50, 250));
+  c.AddMeasurement(Line(50 + wide - 1, 250, 50 + wide - 1, 250));
+  c.SetSelection(0);
+  const auto shown = [&] { return c.grab().toImage().convertToFormat(QImage::Format_ARGB32); };
+  const auto full = [&] {
+    QImage img;
+    c.GetScreen(img);
+    return img;
+  };
+  QCOMPARE(shown(), full());
+  QVERIFY(c.LastPaintCached());
+  Tmeasurement m;
+  c.GetMeasurement(m, 0);
+  m.kind = mkAngle;
+  m.x3 = 30;
+  m.y3 = 30;
+  c.SetMeasurement(m, 0);
+  QCOMPARE(shown(), full());
+  QVERIFY(c.LastPaintCached());
 }
 
 QTEST_MAIN(TestPaintCache)
