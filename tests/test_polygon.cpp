@@ -1,12 +1,12 @@
-#include <QPainter>
-#include <QtTest>
-#include <random>
-
 #include "geometry.h"
 #include "imautil.h"
 #include "kvoimage.h"
 #include "polygon.h"
 #include "testsupport.h"
+
+#include <QPainter>
+#include <QtTest>
+#include <random>
 
 Q_DECLARE_METATYPE(dparray)
 
@@ -178,9 +178,9 @@ void TestPolygon::areaMatchesReferenceOnRandomShapes() {
     for (int k = 0; k < n; ++k)
       p.emplace_back(static_cast<int>(rng() % size) - size / 2, static_cast<int>(rng() % size));
     const int area = Area(p), reference = ReferenceArea(p), scan = PolygonPixelArea(p);
-    QVERIFY2(
-        area == reference && scan == reference,
-        qPrintable(QStringLiteral("%1, %2 vs %3 for %4").arg(area).arg(scan).arg(reference).arg(SetDataFromPoints(p))));
+    QVERIFY2(area == reference && scan == reference,
+             qPrintable(QStringLiteral("%1, %2 vs %3 for %4").arg(area).arg(scan).arg(reference).arg(
+                 SetDataFromPoints(p))));
   }
 }
 
@@ -311,22 +311,24 @@ void TestPolygon::polMeasure_data() {
   QTest::newRow("3 px is no duplicate") << int(mkPolygon) << 0 << true << dparray{{0, 0}, {50, 50}, {53, 50}} << 0
                                         << dparray{{0, 0}, {50, 50}, {53, 50}} << 73.7106781 << 0.0;
   // Closing: first and last vertex less than 4 px apart in x and in y.
-  QTest::newRow("closes") << int(mkPolygon) << 0 << true << dparray{{10, 10}, {40, 10}, {40, 40}, {13, 7}} << 1
+  QTest::newRow("closes") << int(mkPolygon) << 0 << true
+                          << dparray{{10, 10}, {40, 10}, {40, 40}, {13, 7}} << 1
                           << dparray{{10, 10}, {40, 10}, {40, 40}} << 60 + 42.6380112 << -1.0;
-  QTest::newRow("4 px stays open") << int(mkPolygon) << 0 << true << dparray{{10, 10}, {40, 10}, {40, 40}, {14, 10}}
-                                   << 0 << dparray{{10, 10}, {40, 10}, {40, 40}, {14, 10}} << 60 + 39.6988665 << 0.0;
-  QTest::newRow("closing needs 3 vertices left")
-      << int(mkPolygon) << 0 << true << dparray{{10, 10}, {40, 10}, {12, 12}} << 0
-      << dparray{{10, 10}, {40, 10}, {12, 12}} << 30 + 28.0713377 << 0.0;
+  QTest::newRow("4 px stays open") << int(mkPolygon) << 0 << true
+                                   << dparray{{10, 10}, {40, 10}, {40, 40}, {14, 10}} << 0
+                                   << dparray{{10, 10}, {40, 10}, {40, 40}, {14, 10}} << 60 + 39.6988665 << 0.0;
+  QTest::newRow("closing needs 3 vertices left") << int(mkPolygon) << 0 << true
+                                                 << dparray{{10, 10}, {40, 10}, {12, 12}} << 0
+                                                 << dparray{{10, 10}, {40, 10}, {12, 12}} << 30 + 28.0713377 << 0.0;
   QTest::newRow("duplicate, then close") << int(mkPolygon) << 0 << true
-                                         << dparray{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {1, 1}, {2, 2}} << 1 << Square
-                                         << 30 + 9.0553851 << 121.0;
+                                         << dparray{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {1, 1}, {2, 2}} << 1
+                                         << Square << 30 + 9.0553851 << 121.0;
   QTest::newRow("closed square") << int(mkPolygon) << 1 << false << Square << 1 << Square << 40.0 << 121.0;
   QTest::newRow("open polygon edited") << int(mkPolygon) << 0 << false << Square << 0 << Square << 30.0 << 0.0;
   QTest::newRow("closed, two vertices") << int(mkPolygon) << 1 << false << dparray{{0, 0}, {3, 4}} << 1
                                         << dparray{{0, 0}, {3, 4}} << 10.0 << 0.0;
-  QTest::newRow("closed, one vertex") << int(mkPolygon) << 1 << false << dparray{{7, 7}} << 1 << dparray{{7, 7}} << 0.0
-                                      << 0.0;
+  QTest::newRow("closed, one vertex") << int(mkPolygon) << 1 << false << dparray{{7, 7}} << 1 << dparray{{7, 7}}
+                                      << 0.0 << 0.0;
   QTest::newRow("closed vertical stroke") << int(mkPolygon) << 1 << false << dparray{{5, 0}, {5, 10}, {5, 4}} << 1
                                           << dparray{{5, 0}, {5, 10}, {5, 4}} << 20.0 << 11.0;
 
@@ -335,15 +337,17 @@ void TestPolygon::polMeasure_data() {
   QTest::newRow("free form, Yes") << int(mkFreeForm) << 0 << true << Square << 1 << Square << 30.0 << 121.0;
   QTest::newRow("free form edited") << int(mkFreeForm) << 1 << false << Square << 1 << Square << 40.0 << 121.0;
   QTest::newRow("Close Free Form") << int(mkFreeForm) << 1 << true << Square << 1 << Square << 40.0 << 121.0;
-  QTest::newRow("free form keeps near duplicates")
-      << int(mkFreeForm) << 0 << true << dparray{{0, 0}, {10, 0}, {10, 10}, {11, 11}} << 1
-      << dparray{{0, 0}, {10, 0}, {10, 10}, {11, 11}} << 20 + 1.4142136 << -1.0;
-  QTest::newRow("free form of two vertices")
-      << int(mkFreeForm) << 0 << true << dparray{{0, 0}, {6, 8}} << 0 << dparray{{0, 0}, {6, 8}} << 10.0 << 0.0;
+  QTest::newRow("free form keeps near duplicates") << int(mkFreeForm) << 0 << true
+                                                   << dparray{{0, 0}, {10, 0}, {10, 10}, {11, 11}} << 1
+                                                   << dparray{{0, 0}, {10, 0}, {10, 10}, {11, 11}}
+                                                   << 20 + 1.4142136 << -1.0;
+  QTest::newRow("free form of two vertices") << int(mkFreeForm) << 0 << true << dparray{{0, 0}, {6, 8}} << 0
+                                             << dparray{{0, 0}, {6, 8}} << 10.0 << 0.0;
 
   // Nothing to read.
   QTest::newRow("no vertices") << int(mkPolygon) << 1 << true << dparray{} << 0 << dparray{} << 0.0 << 0.0;
-  QTest::newRow("no vertices, free form") << int(mkFreeForm) << 1 << false << dparray{} << 1 << dparray{} << 0.0 << 0.0;
+  QTest::newRow("no vertices, free form") << int(mkFreeForm) << 1 << false << dparray{} << 1 << dparray{} << 0.0
+                                          << 0.0;
 }
 
 void TestPolygon::polMeasure() {
