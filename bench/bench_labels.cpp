@@ -3,13 +3,14 @@
 // grows with the labels: about as crowded as a busy picture, where a few
 // labels in ten move) and on a fixed 4000 x 3000 picture (ever more
 // crowded). The cost per label should barely grow with the labels.
-#include "kvoimage.h"
-#include "labels.h"
-
 #include <benchmark/benchmark.h>
+
 #include <cmath>
 #include <random>
 #include <vector>
+
+#include "kvoimage.h"
+#include "labels.h"
 
 namespace {
 

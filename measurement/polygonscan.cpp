@@ -69,7 +69,7 @@ struct TPen {
   std::int64_t LastX = INT_MIN, LastY = INT_MIN;
   int LastDir = 0;
   bool LastAxisAligned = false;
-  std::vector<TStroke> *Out = nullptr;
+  std::vector<TStroke>* Out = nullptr;
 
   // The line A-B. Only == false replays the line to learn where it ends (for
   // the line that closes the polygon, before its first line is drawn).
@@ -155,7 +155,7 @@ struct TPen {
   }
 };
 
-std::vector<TStroke> OutlineStrokes(const QPoint *P, std::size_t N) {
+std::vector<TStroke> OutlineStrokes(const QPoint* P, std::size_t N) {
   std::vector<TStroke> out;
   out.reserve(N + 1);
   TPen pen;
@@ -176,12 +176,12 @@ std::vector<TStroke> OutlineStrokes(const QPoint *P, std::size_t N) {
 // Indices of Items grouped by their Top row (a counting sort): row Y's are
 // Order[Y == 0 ? 0 : End[Y - 1]] up to Order[End[Y]] (exclusive).
 template <class T>
-void ByTopRow(const std::vector<T> &Items, int H, std::vector<int> &End, std::vector<int> &Order) {
-  const auto row = [H](const T &It) { return static_cast<std::size_t>(std::clamp(It.Top, 0, H)); };
+void ByTopRow(const std::vector<T>& Items, int H, std::vector<int>& End, std::vector<int>& Order) {
+  const auto row = [H](const T& It) { return static_cast<std::size_t>(std::clamp(It.Top, 0, H)); };
   End.assign(static_cast<std::size_t>(H) + 1, 0);
-  for (const T &it : Items) ++End[row(it)];
+  for (const T& it : Items) ++End[row(it)];
   int sum = 0;
-  for (int &e : End) sum += std::exchange(e, sum);  // now each row's first slot
+  for (int& e : End) sum += std::exchange(e, sum);  // now each row's first slot
   Order.resize(Items.size());
   for (std::size_t i = 0; i < Items.size(); ++i)
     Order[static_cast<std::size_t>(End[row(Items[i])]++)] = static_cast<int>(i);
@@ -211,12 +211,12 @@ class TRowBits {
               ~std::uint64_t{0});
     FWords[wr] |= last;
   }
-  void Set(std::int64_t X) {
-    if (static_cast<std::uint64_t>(X) >= static_cast<std::uint64_t>(FW)) return;
-    const std::size_t w = static_cast<std::size_t>(X) >> 6;
-    FLo = std::min(FLo, w);
-    FHi = std::max(FHi, w);
-    FWords[w] |= std::uint64_t{1} << (X & 63);
+  // Column X, which lies in the row; Touch must cover it before Take.
+  void SetInside(std::int64_t X) { FWords[static_cast<std::size_t>(X) >> 6] |= std::uint64_t{1} << (X & 63); }
+  bool Inside(std::int64_t X) const { return static_cast<std::uint64_t>(X) < static_cast<std::uint64_t>(FW); }
+  void Touch(std::int64_t L, std::int64_t R) {  // columns [L, R] inside the row
+    FLo = std::min(FLo, static_cast<std::size_t>(L) >> 6);
+    FHi = std::max(FHi, static_cast<std::size_t>(R) >> 6);
   }
 
   // The covered pixels of the row; the row is cleared for the next.
@@ -253,13 +253,13 @@ struct TActiveSteep {
 
 // A line along x, with the next column to draw.
 struct TActiveFlat {
-  const TStroke *S;
+  const TStroke* S;
   int Next;
 };
 
 }  // namespace
 
-std::int64_t ScanPolygonArea(const QPoint *P, std::size_t N, int W, int H) {
+std::int64_t ScanPolygonArea(const QPoint* P, std::size_t N, int W, int H) {
   if (N == 0 || W <= 0 || H <= 0) return 0;
   std::vector<TEdge> edges;
   edges.reserve(N);
@@ -272,7 +272,7 @@ std::int64_t ScanPolygonArea(const QPoint *P, std::size_t N, int W, int H) {
   std::vector<int> edgeEnd, edgeOrder, strokeEnd, strokeOrder;
   ByTopRow(edges, H, edgeEnd, edgeOrder);
   ByTopRow(strokes, H, strokeEnd, strokeOrder);
-  const auto first = [](const std::vector<int> &End, int Y) {
+  const auto first = [](const std::vector<int>& End, int Y) {
     return Y == 0 ? 0 : End[static_cast<std::size_t>(Y) - 1];
   };
 
@@ -280,7 +280,7 @@ std::int64_t ScanPolygonArea(const QPoint *P, std::size_t N, int W, int H) {
   // changes only where edges cross, so an insertion sort costs little, and
   // the edges starting on a row are sorted apart and merged in.
   std::vector<TActiveEdge> active, starting, merged;
-  const auto byX = [](const TActiveEdge &A, const TActiveEdge &B) { return A.X < B.X; };
+  const auto byX = [](const TActiveEdge& A, const TActiveEdge& B) { return A.X < B.X; };
   std::vector<TActiveSteep> steep;
   std::vector<TActiveFlat> flat;
   TRowBits row(W);
@@ -301,7 +301,7 @@ std::int64_t ScanPolygonArea(const QPoint *P, std::size_t N, int W, int H) {
     if (from < to) {
       starting.clear();
       for (int k = from; k < to; ++k) {
-        const TEdge &e = edges[static_cast<std::size_t>(edgeOrder[static_cast<std::size_t>(k)])];
+        const TEdge& e = edges[static_cast<std::size_t>(edgeOrder[static_cast<std::size_t>(k)])];
         if (e.Bottom >= y) starting.push_back({e.X, e.Slope, e.Bottom, e.Winding});
       }
       std::sort(starting.begin(), starting.end(), byX);
@@ -317,7 +317,7 @@ std::int64_t ScanPolygonArea(const QPoint *P, std::size_t N, int W, int H) {
 
     // The outline.
     for (int k = first(strokeEnd, y); k < strokeEnd[static_cast<std::size_t>(y)]; ++k) {
-      const TStroke &s = strokes[static_cast<std::size_t>(strokeOrder[static_cast<std::size_t>(k)])];
+      const TStroke& s = strokes[static_cast<std::size_t>(strokeOrder[static_cast<std::size_t>(k)])];
       if (s.Bottom < y) continue;
       if (s.YMajor)
         steep.push_back({s.M, static_cast<std::int32_t>(s.Inc), s.Bottom});
@@ -325,17 +325,25 @@ std::int64_t ScanPolygonArea(const QPoint *P, std::size_t N, int W, int H) {
         flat.push_back({&s, s.Inc >= 0 ? s.S : s.E - 1});
     }
     n = 0;
-    for (TActiveSteep &a : steep) {
-      row.Set(a.X >> 16);
+    std::int64_t lo = INT64_MAX, hi = -1;
+    for (std::size_t i = 0; i < steep.size(); ++i) {
+      TActiveSteep a = steep[i];  // stored back whole: no half-updated entry to reload
+      const std::int64_t x = a.X >> 16;
+      if (row.Inside(x)) {
+        row.SetInside(x);
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+      }
       a.X += a.Inc;
       if (a.Bottom > y) steep[n++] = a;
     }
+    if (hi >= 0) row.Touch(lo, hi);
     steep.resize(n);
     n = 0;
-    for (TActiveFlat &a : flat) {
+    for (TActiveFlat& a : flat) {
       // The row's pixels are a run of columns, walked from the end where the
       // line's rows start.
-      const TStroke &s = *a.S;
+      const TStroke& s = *a.S;
       if (s.Inc >= 0) {
         const int start = a.Next;
         while (a.Next < s.E && s.Minor(a.Next) == y) ++a.Next;

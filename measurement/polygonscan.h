@@ -14,4 +14,4 @@
 // the edges crossed per row; memory with the vertices, the rows and one row
 // of bits. Sides up to 2^23 pixels (where the painter stops drawing
 // exactly).
-std::int64_t ScanPolygonArea(const QPoint *P, std::size_t N, int W, int H);
+std::int64_t ScanPolygonArea(const QPoint* P, std::size_t N, int W, int H);
