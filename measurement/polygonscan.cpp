@@ -1,7 +1,6 @@
 #include "polygonscan.h"
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cstdlib>
 #include <utility>
@@ -88,7 +87,10 @@ struct TPen {
       std::swap(j1, j2);
       std::swap(n1, n2);
     }
-    const std::int64_t inc = (n2 - n1) * 65536 / (j2 - j1);  // truncated towards zero
+    // Truncated towards zero; in 32 bits where they suffice (a faster division).
+    const std::int64_t inc = std::abs(n2 - n1) <= 0x7fff && j2 - j1 <= INT32_MAX
+                                 ? static_cast<std::int32_t>(n2 - n1) * 65536 / static_cast<std::int32_t>(j2 - j1)
+                                 : (n2 - n1) * 65536 / (j2 - j1);
     std::int64_t m = n1 * 1024;
     const int dir = (yMajor ? kTopToBottom : kLeftToRight) << (swapped ? 1 : 0);
     const std::int64_t lastMajor = yMajor ? LastY : LastX;
@@ -187,6 +189,15 @@ void ByTopRow(const std::vector<T>& Items, int H, std::vector<int>& End, std::ve
     Order[static_cast<std::size_t>(End[row(Items[i])]++)] = static_cast<int>(i);
 }
 
+// Set bits of a word, inline: without a target that has the instruction,
+// std::popcount is a library call per word.
+inline std::int64_t BitCount(std::uint64_t V) {
+  V -= (V >> 1) & 0x5555555555555555ULL;
+  V = (V & 0x3333333333333333ULL) + ((V >> 2) & 0x3333333333333333ULL);
+  V = (V + (V >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+  return static_cast<std::int64_t>((V * 0x0101010101010101ULL) >> 56);
+}
+
 // One row of bits: the pixels of the current row covered so far.
 class TRowBits {
  public:
@@ -223,7 +234,7 @@ class TRowBits {
   std::int64_t Take() {
     std::int64_t n = 0;
     for (std::size_t k = FLo; k <= FHi && k < FWords.size(); ++k) {
-      n += std::popcount(FWords[k]);
+      n += BitCount(FWords[k]);
       FWords[k] = 0;
     }
     FLo = SIZE_MAX;
