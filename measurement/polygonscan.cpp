@@ -15,8 +15,7 @@
 
 namespace {
 
-// ---- the fill
-// -------------------------------------------------------------------------
+// ---- the fill ----
 
 // A non-horizontal edge over the rows Top..Bottom; X is the 16.16 crossing
 // (plus half a pixel) at the current row, advanced by Slope per row.
@@ -45,8 +44,7 @@ TEdge MakeEdge(QPoint A, QPoint B) {
   return e;
 }
 
-// ---- the outline
-// ----------------------------------------------------------------------
+// ---- the outline ----
 
 // A pen line as pixels: along its major axis (y when YMajor) from S to E
 // (exclusive, at least one pixel), the minor coordinate of pixel k being
