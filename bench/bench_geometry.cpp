@@ -1,8 +1,11 @@
-// Point-list parsing of long free forms and the raster area of a large
-// polygon. Parsing must stay linear: 10,000 vertices may cost at most about
-// twelve times 1,000.
+// Point-list parsing of long free forms and the raster area of polygons.
+// Parsing must stay linear: 10,000 vertices may cost at most about twelve
+// times 1,000; so must the area on jagged outlines (BM_JaggedOutlineArea, an
+// exponent near 1 from a log-log fit from 1,000 to 100,000 vertices).
 #include "imautil.h"
+#include "kvoimage.h"
 #include "polygon.h"
+#include "polygonshapes.h"
 
 #include <benchmark/benchmark.h>
 #include <algorithm>
@@ -71,5 +74,44 @@ void BM_CrossingFreeFormArea(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(PolygonPixelArea(p));
 }
 BENCHMARK(BM_CrossingFreeFormArea)->Unit(benchmark::kMillisecond);
+
+// Random star-shaped outlines (simple polygons) in a 4000 box: every row
+// crosses more edges as the vertices grow, so the time should grow with the
+// vertices and no faster.
+void BM_JaggedOutlineArea(benchmark::State& state) {
+  const dparray p = PolygonShapes::JaggedStar(static_cast<int>(state.range(0)), 4000);
+  std::int32_t n = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(n = PolygonPixelArea(p));
+  state.counters["pixels"] = n;
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_JaggedOutlineArea)
+    ->Arg(1000)
+    ->Arg(3162)
+    ->Arg(10000)
+    ->Arg(31623)
+    ->Arg(100000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+
+// A closed free form of 10,000 points measured again by the control (as
+// after a node move): range(0) 0 a smooth loop traced with the mouse, 1 a
+// jagged star-shaped one, both in a 4000 box.
+void BM_FreeFormThroughControl(benchmark::State& state) {
+  TKvoImage c;
+  QImage pic(4000, 4000, QImage::Format_RGB32);
+  pic.fill(Qt::white);
+  c.SetPicture(pic);
+  Tmeasurement m;
+  m.kind = mkFreeForm;
+  m.options = 1;
+  m.data = SetDataFromPoints(state.range(0) ? PolygonShapes::JaggedStar(10000, 4000)
+                                            : PolygonShapes::SmoothTrace(10000, 4000));
+  c.AddMeasurement(m);
+  for (auto _ : state) c.Recalculate(0);
+  c.GetMeasurement(m, 0);
+  state.counters["pixels"] = static_cast<double>(m.measure2);
+}
+BENCHMARK(BM_FreeFormThroughControl)->Arg(0)->Arg(1)->ArgName("jagged")->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -139,6 +139,18 @@ inline const QImage& BigPercolation() {
   return img;
 }
 
+// 8000 x 6000 of grey with one white patch of 13 x 3 pixels: a fill that
+// selects 39 pixels, where only what the fill visits should cost.
+inline const QImage& SmallRegion() {
+  static const QImage img = [] {
+    QImage i = Solid(8000, 6000, 0xFF808080u);
+    for (int y = 3000; y < 3003; ++y)
+      for (int x = 4000; x < 4013; ++x) i.setPixel(x, y, 0xFFFFFFFFu);
+    return i;
+  }();
+  return img;
+}
+
 // The workloads the fill is measured on, seeds inside their regions.
 inline const TWorkload Workloads[] = {
     {"uniform_8000x6000_tol0", Uniform, {4000, 3000}, 0},
@@ -147,6 +159,7 @@ inline const TWorkload Workloads[] = {
     {"photolike_8000x6000_tol40", PhotoLike, {4000, 3000}, 40},
     {"comb_8001x5997", BigComb, {4000, 5996}, 0},
     {"percolation_8000x6000", BigPercolation, {4000, 3000}, 0},
+    {"small_region_39_pixels_8000x6000", SmallRegion, {4006, 3001}, 0},
 };
 
 }  // namespace WandPictures

@@ -26,7 +26,7 @@ QString GetLabelText(const Tmeasurement& M, int Number, bool ShowLabels, bool Sh
 // The rectangles of the labels placed so far are shared by every control:
 // one Paint ends before the next begins (one GUI thread, figure operations
 // never paint). A Paint starts with room for Capacity labels and releases
-// them when its overlays are drawn.
+// them when its overlays are drawn (the memory stays for the next paint).
 void ResetTextos(int Capacity);
 void ReleaseTextos();
 // The labels placed so far, index included: taken after the cached

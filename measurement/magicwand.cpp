@@ -20,14 +20,17 @@ static_assert(std::endian::native == std::endian::little,
 // words: the layout of a 1-bit picture whose rows start on 8-byte bounds, so
 // that the marks of an inverse fill become its mask without a copy. One
 // spare word after the last row lets a 64-bit read start anywhere in it.
+// Without Zeroed the words are left as they come: a fill then clears only
+// the words it reaches (TFiller::Reach), so that a small region of a large
+// picture costs what it visits, not a pass over the whole picture's bits.
 struct TBitRows {
   std::uint64_t* Words = nullptr;
   std::size_t WordsPerRow = 0;
 
-  bool Allocate(int W, int H) {
+  bool Allocate(int W, int H, bool Zeroed) {
     WordsPerRow = (static_cast<std::size_t>(W) + 63) / 64;
-    // calloc of a large block maps fresh zero pages: no clearing pass.
-    Words = static_cast<std::uint64_t*>(std::calloc(WordsPerRow * static_cast<std::size_t>(H) + 1, 8));
+    const std::size_t n = WordsPerRow * static_cast<std::size_t>(H) + 1;
+    Words = static_cast<std::uint64_t*>(Zeroed ? std::calloc(n, 8) : std::malloc(n * 8));
     return Words != nullptr;
   }
   ~TBitRows() { std::free(Words); }
@@ -78,13 +81,16 @@ class TSpanStack {
 
 class TFiller {
  public:
-  TFiller(const QImage& Picture, QRgb Seed, int Tolerance, std::uint64_t* Taken, std::size_t WordsPerRow)
+  // Zeroed: every word of Taken is cleared already; else none is.
+  TFiller(const QImage& Picture, QRgb Seed, int Tolerance, std::uint64_t* Taken, std::size_t WordsPerRow, bool Zeroed)
       : FBits(Picture.constBits()),
         FBpl(Picture.bytesPerLine()),
         FW(Picture.width()),
         FH(Picture.height()),
         FTaken(Taken),
         FWpr(WordsPerRow),
+        FCleared(static_cast<std::size_t>(Picture.height()),
+                 Zeroed ? TCleared{0, static_cast<std::uint32_t>(WordsPerRow)} : TCleared{}),
         FMinX(Picture.width()),
         FMinY(Picture.height()) {
     const int tol = std::clamp(Tolerance, 0, 255);
@@ -120,13 +126,14 @@ class TFiller {
 
   // Counts the taken pixels and finds their columns, once every region is
   // taken (the rows are known): cheaper than keeping both up to date for
-  // every run, and it reads only the marks of the rows reached.
+  // every run, and it reads only the marks of the words reached.
   void Summarize() {
     FCount = 0;
     std::vector<std::uint64_t> any(FWpr, 0);
     for (int y = FMinY; y <= FMaxY; ++y) {
       const std::uint64_t* bits = TakenRow(y);
-      for (std::size_t k = 0; k < FWpr; ++k) {
+      const TCleared c = FCleared[static_cast<std::size_t>(y)];
+      for (std::size_t k = c.From; k < c.To; ++k) {
         FCount += std::popcount(bits[k]);
         any[k] |= bits[k];
       }
@@ -138,6 +145,29 @@ class TFiller {
       }
   }
   long long Count() const { return FCount; }
+
+  // Clears the words of row Y that hold columns X0..X1 where not done yet,
+  // and gives the row. The cleared words of a row stay one range, so the
+  // cost is the width of what the fill reaches in each row (in words).
+  std::uint64_t* Reach(int Y, int X0, int X1) {
+    std::uint64_t* bits = TakenRow(Y);
+    TCleared& c = FCleared[static_cast<std::size_t>(Y)];
+    const auto w0 = static_cast<std::uint32_t>(X0 >> 6), w1 = static_cast<std::uint32_t>(X1 >> 6) + 1;
+    if (c.From >= c.To) {
+      std::fill(bits + w0, bits + w1, 0);
+      c = {w0, w1};
+      return bits;
+    }
+    if (w0 < c.From) {
+      std::fill(bits + w0, bits + c.From, 0);
+      c.From = w0;
+    }
+    if (w1 > c.To) {
+      std::fill(bits + c.To, bits + w1, 0);
+      c.To = w1;
+    }
+    return bits;
+  }
   QPoint MinP() const { return {FMinX, FMinY}; }
   QPoint MaxP() const { return {FMaxX, FMaxY}; }
 
@@ -147,6 +177,10 @@ class TFiller {
   int FW, FH;
   std::uint64_t* FTaken;
   std::size_t FWpr;
+  struct TCleared {
+    std::uint32_t From = 0, To = 0;  // words [From, To) of a row are cleared
+  };
+  std::vector<TCleared> FCleared;
   std::uint8_t FNear[256];  // bit 0 blue, 1 green, 2 red within tolerance
   TSpanStack FPending;
 #ifdef __SSE2__
@@ -248,7 +282,7 @@ class TFiller {
   // Takes every run of row Y that touches columns Left..Right and queues it.
   [[gnu::always_inline]] inline void ScanRow(int Y, int Left, int Right) {
     const QRgb* px = Row(Y);
-    std::uint64_t* bits = TakenRow(Y);
+    std::uint64_t* bits = Reach(Y, Left, Right);
     int x = Left;
     while ((x = NextUntaken(bits, x, Right + 1)) <= Right) {
       if (!Near(px[x])) {
@@ -261,6 +295,7 @@ class TFiller {
       // other has a far one there.
       const int l = x == Left ? RunStart(px, x) : x;
       const int r = RunEnd(px, x);
+      Reach(Y, l, r);
       SetRun(bits, l, r);
       FMinY = std::min(FMinY, Y);
       FMaxY = std::max(FMaxY, Y);
@@ -271,13 +306,13 @@ class TFiller {
 };
 
 // Bits [From, From + N) of a row of 64-bit words into 32-bit words starting
-// at bit 0 of Dest, the bits after N cleared up to the word's end. Reads at
-// most one word past the source bits (the spare word covers the last row).
+// at bit 0 of Dest, the bits after N cleared up to the word's end. Reads only
+// the words that hold those bits.
 void CopyBits(const std::uint64_t* Src, std::size_t From, std::uint32_t* Dest, std::size_t N) {
   for (std::size_t k = 0; k * 32 < N; ++k) {
     const std::size_t bit = From + k * 32, w = bit >> 6, s = bit & 63;
     std::uint64_t v = Src[w] >> s;
-    if (s > 32) v |= Src[w + 1] << (64 - s);
+    if (s > 32 && s + std::min<std::size_t>(32, N - k * 32) > 64) v |= Src[w + 1] << (64 - s);
     std::uint32_t d = static_cast<std::uint32_t>(v);
     const std::size_t left = N - k * 32;
     if (left < 32) d &= (std::uint32_t{1} << left) - 1;
@@ -298,9 +333,10 @@ bool Fill(const QImage& Picture, QImage& Mask, int X, int Y, QRgb FillColor, QRg
     return Fill(Picture.convertToFormat(QImage::Format_ARGB32), Mask, X, Y, FillColor, SeedColor, Tolerance, MinP,
                 MaxP, Count, Inverse);
 
+  // An inverse fill's marks become its picture-sized mask: cleared whole.
   TBitRows taken;
-  if (!taken.Allocate(w, h)) return false;
-  TFiller filler(Picture, SeedColor, Tolerance, taken.Words, taken.WordsPerRow);
+  if (!taken.Allocate(w, h, Inverse)) return false;
+  TFiller filler(Picture, SeedColor, Tolerance, taken.Words, taken.WordsPerRow, Inverse);
   // The seed is taken only when a neighbour within tolerance reaches it.
   if (X + 1 < w) filler.TakeFrom(X + 1, Y);
   if (X > 0) filler.TakeFrom(X - 1, Y);
@@ -325,8 +361,8 @@ bool Fill(const QImage& Picture, QImage& Mask, int X, int Y, QRgb FillColor, QRg
     result.setColorTable({0u, FillColor});
     const std::size_t n = static_cast<std::size_t>(result.width());
     for (int my = 0; my < result.height(); ++my)
-      CopyBits(taken.Words + static_cast<std::size_t>(my + lo.y()) * taken.WordsPerRow,
-               static_cast<std::size_t>(lo.x()), reinterpret_cast<std::uint32_t*>(result.scanLine(my)), n);
+      CopyBits(filler.Reach(my + lo.y(), lo.x(), hi.x()), static_cast<std::size_t>(lo.x()),
+               reinterpret_cast<std::uint32_t*>(result.scanLine(my)), n);
   }
   Mask = std::move(result);
   MaxP = filler.MaxP();

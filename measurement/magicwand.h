@@ -18,10 +18,12 @@ namespace MagicWand {
 // region of one pixel is no selection. A seed outside the picture fails.
 // On failure (false) Mask, MinP = (99999, 99999), MaxP = (0, 0) and Count = 0
 // are left as initialised. Alpha is never compared.
-// Time is linear in the pixels visited. Works in place on the picture;
-// beyond the returned mask it needs one bit per picture pixel (which becomes
-// an inverse mask) and a stack of waiting runs that stays small on real
-// pictures and below one and a half times the picture's bytes on any.
+// Time is linear in the pixels visited (plus a few bytes cleared per picture
+// row): a small region of a large picture costs little. Works in place on
+// the picture; beyond the returned mask it needs one bit per picture pixel
+// (which becomes an inverse mask, and only the words reached are cleared
+// otherwise) and a stack of waiting runs that stays small on real pictures
+// and below one and a half times the picture's bytes on any.
 bool Fill(const QImage& Picture, QImage& Mask, int X, int Y, QRgb FillColor, QRgb SeedColor, int Tolerance,
           QPoint& MinP, QPoint& MaxP, int& Count, bool Inverse);
 

@@ -3,6 +3,7 @@
 #include "geometry.h"
 #include "imautil.h"
 #include "kvoimage.h"
+#include "polygonscan.h"
 
 #include <QPainter>
 #include <QPolygon>
@@ -32,9 +33,18 @@ bool Near(const QPoint& A, const QPoint& B, std::int64_t Limit) {
 }  // namespace
 
 std::int32_t PolygonPixelArea(const dparray& P) {
-  QImage bmp;
-  DrawPolygonBitmap(bmp, P);
-  return Calc_Area2(bmp);
+  if (P.empty()) return 0;
+  const TRect r = GetRectPol(P);
+  // The box DrawPolygonBitmap would allocate, and the same limits.
+  const std::int64_t w = std::int64_t{r.Right} - r.Left + 3;
+  const std::int64_t h = std::int64_t{r.Bottom} - r.Top + 3;
+  if (w > MaxRasterSide || h > MaxRasterSide || w * h > MaxAreaPixels) return 0;
+  std::vector<QPoint> local(P.size());
+  for (std::size_t i = 0; i < P.size(); ++i)
+    local[i] = QPoint(static_cast<int>(P[i].x() + 1 - std::int64_t{r.Left}),
+                      static_cast<int>(P[i].y() + 1 - std::int64_t{r.Top}));
+  return static_cast<std::int32_t>(
+      ScanPolygonArea(local.data(), local.size(), static_cast<int>(w), static_cast<int>(h)));
 }
 
 TRect GetRectPol(const dparray& Points) {

@@ -27,7 +27,9 @@ void DrawPolygonBitmap(QImage& Bmp, const dparray& Points);
 std::int32_t Calc_Area2(const QImage& Bmp);
 
 // The pixel area of the closed polygon through Points: its interior (non-zero
-// winding) and its one-pixel outline; 0 when the box is too large.
+// winding) and its one-pixel outline: the pixels DrawPolygonBitmap covers,
+// counted by a scanline pass without the bitmap. 0 when the box exceeds the
+// bitmap's limits.
 std::int32_t PolygonPixelArea(const dparray& Points);
 
 // Bounding box of the vertices with INCLUSIVE Right and Bottom (the largest
@@ -39,7 +41,7 @@ TRect GetRectPol(const dparray& Points);
 QPoint PolygonCentroid(const dparray& Points);
 
 // A scratch bitmap larger than this many pixels is not allocated; the area
-// is then 0.
+// is then 0 (both for the bitmap and for PolygonPixelArea).
 inline constexpr std::int64_t MaxAreaPixels = std::int64_t{1} << 30;
 // Nor is one with a side longer than the painter rasterises exactly.
 inline constexpr std::int64_t MaxRasterSide = std::int64_t{1} << 23;

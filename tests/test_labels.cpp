@@ -10,6 +10,27 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <tuple>
+
+namespace {
+
+// Where a label of Cx x Cy at (X, Y) goes by the plain rule: moved against
+// the first of the Placed labels it overlaps. Records it in Placed.
+int PlainScanPlace(std::vector<TRect>& Placed, int X, int Y, int Cx, int Cy) {
+  int y = Y;
+  const TRect r{X, Y, SaturateToInt32(std::int64_t{X} + Cx), SaturateToInt32(std::int64_t{Y} + Cy)};
+  for (const TRect& e : Placed) {
+    const int o = Overlapse(e, r);
+    if (o == 0) continue;
+    const std::int64_t d = static_cast<std::int64_t>(std::nearbyint(1.5 * Cy));
+    y = SaturateToInt32(o == 1 ? std::int64_t{Y} - d : std::int64_t{Y} + d);
+    break;
+  }
+  Placed.push_back(TRect{X, y, r.Right, SaturateToInt32(std::int64_t{y} + Cy)});
+  return y;
+}
+
+}  // namespace
 
 class TestLabels : public QObject {
   Q_OBJECT
@@ -18,6 +39,7 @@ class TestLabels : public QObject {
   void collidingLabelsShiftAndSelectedGoesLast();
   void labelPlacementMatchesPlainScan_data();
   void labelPlacementMatchesPlainScan();
+  void labelPlacementAcrossPaints();
   void touchingLabelsStay();
   void transparentLabelsHaveNoBackground();
   void labelNumbers_data();
@@ -114,19 +136,55 @@ void TestLabels::labelPlacementMatchesPlainScan() {
     }
     int x = x0, y = y0;
     CheckTextos(x, y, QSize(cx, cy));
-    int ey = y0;
-    const TRect r{x0, y0, SaturateToInt32(std::int64_t{x0} + cx), SaturateToInt32(std::int64_t{y0} + cy)};
-    for (const TRect& e : placed) {
-      const int o = Overlapse(e, r);
-      if (o == 0) continue;
-      const std::int64_t d = static_cast<std::int64_t>(std::nearbyint(1.5 * cy));
-      ey = SaturateToInt32(o == 1 ? y0 - d : y0 + d);
-      break;
-    }
     QCOMPARE(x, x0);
-    QCOMPARE(y, ey);
-    placed.push_back(TRect{x0, ey, r.Right, SaturateToInt32(std::int64_t{ey} + cy)});
+    QCOMPARE(y, PlainScanPlace(placed, x0, y0, cx, cy));
   }
+}
+
+// The label index keeps its memory from paint to paint and is taken over
+// whole by a paint that goes on from a saved state: placements stay those of
+// the plain scan through paints of different sizes and through a saved
+// state restored twice.
+void TestLabels::labelPlacementAcrossPaints() {
+  std::mt19937 rng(41);
+  auto pick = [&](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1)); };
+  struct TLabel {
+    int X, Y, Cx, Cy;
+  };
+  auto labels = [&](int N, int Spread) {
+    std::vector<TLabel> l;
+    for (int i = 0; i < N; ++i) l.push_back({pick(0, Spread), pick(0, Spread), pick(10, 90), pick(10, 16)});
+    return l;
+  };
+  auto place = [&](const std::vector<TLabel>& L, std::vector<TRect>& Placed) {
+    for (const TLabel& l : L) {
+      int x = l.X, y = l.Y;
+      CheckTextos(x, y, QSize(l.Cx, l.Cy));
+      const int want = PlainScanPlace(Placed, l.X, l.Y, l.Cx, l.Cy);
+      if (y != want) return false;
+    }
+    return true;
+  };
+  for (const auto& [n, capacity, spread] :
+       {std::tuple{3000, 3000, 2000}, std::tuple{3000, 3000, 2000}, std::tuple{500, 500, 300},
+        std::tuple{4000, 10, 1500}, std::tuple{4000, 10, 1500}}) {
+    ResetTextos(capacity);
+    std::vector<TRect> placed;
+    QVERIFY2(place(labels(n, spread), placed), qPrintable(QStringLiteral("%1 labels").arg(n)));
+  }
+  ResetTextos(100);
+  std::vector<TRect> placed;
+  QVERIFY(place(labels(1500, 800), placed));
+  const auto saved = SaveLabelState();
+  const std::vector<TRect> placedAtSave = placed;
+  const std::vector<TLabel> rest = labels(1500, 800);
+  QVERIFY(place(rest, placed));
+  for (int round = 0; round < 2; ++round) {
+    RestoreLabelState(*saved);
+    std::vector<TRect> again = placedAtSave;
+    QVERIFY(place(rest, again));
+  }
+  ReleaseTextos();
 }
 
 void TestLabels::touchingLabelsStay() {

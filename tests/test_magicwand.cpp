@@ -161,6 +161,7 @@ class TestMagicWand : public QObject {
   void hTreeFillsCompletely();
   void matchesReferenceOnRandomPictures();
   void manyPendingSpansStayCorrect();
+  void earlierFillsLeaveNoMarks();
   void hardPicturesMatchQueueFill_data();
   void hardPicturesMatchQueueFill();
   void selectionBoxBeyond99999_data();
@@ -313,6 +314,32 @@ void TestMagicWand::matchesReferenceOnRandomPictures() {
     CompareWithReference(pic, x, y, tol, inverse);
     if (QTest::currentTestFailed()) {
       qWarning("round %d: %dx%d seed (%d,%d) tol %d", round, w, h, x, y, tol);
+      return;
+    }
+  }
+}
+
+// A fill clears only the marks it reaches; the memory it gets may hold an
+// earlier fill's marks. Each round first takes a whole picture, then fills
+// one of the same size whose regions reach out left and right row by row
+// (diagonal bands and combs), so that every stale mark would show.
+void TestMagicWand::earlierFillsLeaveNoMarks() {
+  QRandomGenerator rng(77);
+  for (int round = 0; round < 60; ++round) {
+    const int w = 64 + rng.bounded(300), h = 20 + rng.bounded(100);
+    RunFill(SolidImage(w, h), w / 2, h / 2, 0);
+    QImage pic = SolidImage(w, h);
+    const int period = 3 + rng.bounded(9);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const bool band = (x + (round % 2 ? y : -y) + 4 * h) % period == 0;
+        const bool tooth = y % 7 != 0 && x % (period + 2) == 0;
+        if (band || tooth || rng.bounded(100) < 3) pic.setPixel(x, y, 0xFF000000);
+      }
+    const int x = rng.bounded(w), y = rng.bounded(h);
+    CompareWithReference(pic, x, y, 0, false);
+    if (QTest::currentTestFailed()) {
+      qWarning("round %d: %dx%d seed (%d,%d)", round, w, h, x, y);
       return;
     }
   }

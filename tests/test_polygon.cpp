@@ -36,10 +36,59 @@ int ReferenceArea(const dparray& P) {
   return n;
 }
 
+// The bitmap path: the painter's pixels in the scratch bitmap, counted.
 int Area(const dparray& P) {
   QImage bmp;
   DrawPolygonBitmap(bmp, P);
   return Calc_Area2(bmp);
+}
+
+QString Describe(const dparray& P) {
+  dparray head(P.begin(), P.begin() + std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(P.size()), 12));
+  return QStringLiteral("%1 vertices: %2%3").arg(P.size()).arg(SetDataFromPoints(head)).arg(P.size() > 12 ? "..." : "");
+}
+
+// A star-shaped outline (a simple polygon): Vertices at random radii around
+// the centre of a Box-sized square, in angle order; Jag is the part of the
+// radius that varies.
+dparray Star(std::mt19937& Rng, int Vertices, int Box, double Jag = 0.95) {
+  dparray p;
+  const double r = Box / 2.0;
+  for (int k = 0; k < Vertices; ++k) {
+    const double a = 2 * M_PI * k / Vertices, f = 1 - Jag * (Rng() % 10000) / 10000.0;
+    p.emplace_back(static_cast<int>(std::floor(r + f * r * std::cos(a))),
+                   static_cast<int>(std::floor(r + f * r * std::sin(a))));
+  }
+  return p;
+}
+
+// A closed walk of random steps that crosses itself.
+dparray Walk(std::mt19937& Rng, int Vertices, int Step, int Box) {
+  dparray p;
+  int x = Box / 2, y = Box / 2;
+  for (int k = 0; k < Vertices; ++k) {
+    x = std::clamp(x + static_cast<int>(Rng() % (2 * Step + 1)) - Step, 0, Box);
+    y = std::clamp(y + static_cast<int>(Rng() % (2 * Step + 1)) - Step, 0, Box);
+    p.emplace_back(x, y);
+  }
+  return p;
+}
+
+// Edges whose crossings with the rows fall exactly on pixel centres or
+// borders: steps of slopes 0, 1/2, 1, 2 and 3 (and their mirrors), on a
+// grid of even coordinates.
+dparray OnHalves(std::mt19937& Rng, int Vertices) {
+  static const QPoint steps[] = {{2, 0}, {0, 2}, {2, 2}, {2, 4}, {4, 2}, {6, 2}, {2, 6}, {1, 2}, {3, 1}};
+  dparray p;
+  QPoint at(200, 200);
+  for (int k = 0; k < Vertices; ++k) {
+    QPoint d = steps[Rng() % std::size(steps)] * static_cast<int>(1 + Rng() % 6);
+    if (Rng() % 2) d.rx() = -d.x();
+    if (Rng() % 2) d.ry() = -d.y();
+    at = QPoint(std::clamp(at.x() + d.x(), 0, 400), std::clamp(at.y() + d.y(), 0, 400));
+    p.push_back(at);
+  }
+  return p;
 }
 
 dparray Moved(dparray P, QPoint by) {
@@ -72,6 +121,8 @@ class TestPolygon : public QObject {
   void areaMatchesReference();
   void areaMatchesReferenceOnRandomShapes();
   void areaMatchesReferenceOnCrossingFreeForms();
+  void scanMatchesBitmapOnManyPolygons();
+  void wideAndTallBoxesMatchBitmap();
   void scratchBitmap();
   void oversizedBoxGivesNoArea();
   void polMeasure_data();
@@ -96,6 +147,17 @@ void TestPolygon::areaMatchesReference_data() {
   // Both loops of a doubly wound star are filled (non-zero winding).
   QTest::newRow("pentagram") << dparray{{20, 0}, {32, 38}, {0, 14}, {40, 14}, {8, 38}} << -1;
   QTest::newRow("single point") << dparray{{3, 3}} << -1;
+  QTest::newRow("two vertices") << dparray{{0, 0}, {7, 3}} << -1;
+  // Where the outline's joins add or drop pixels: a line turning straight
+  // back, repeated vertices, the first vertex repeated at the end, steep
+  // and flat lines meeting, and lines continuing in the same direction.
+  QTest::newRow("turning straight back") << dparray{{0, 0}, {9, 1}, {3, 1}, {3, 8}} << -1;
+  QTest::newRow("turning back upwards") << dparray{{4, 0}, {5, 9}, {6, 2}, {9, 9}} << -1;
+  QTest::newRow("repeated vertices") << dparray{{0, 0}, {5, 1}, {5, 1}, {5, 1}, {9, 9}, {0, 0}} << -1;
+  QTest::newRow("first vertex again at the end") << dparray{{3, 11}, {3, 7}, {14, 6}, {3, 11}} << -1;
+  QTest::newRow("steep meets flat") << dparray{{1, 1}, {9, 3}, {2, 8}} << -1;
+  QTest::newRow("same direction") << dparray{{0, 0}, {3, 7}, {5, 12}, {6, 20}, {0, 20}} << -1;
+  QTest::newRow("diagonals") << dparray{{0, 5}, {5, 0}, {10, 5}, {5, 10}} << -1;
 }
 
 void TestPolygon::areaMatchesReference() {
@@ -104,6 +166,7 @@ void TestPolygon::areaMatchesReference() {
   const int reference = ReferenceArea(points);
   if (area >= 0) QCOMPARE(reference, area);
   QCOMPARE(Area(points), reference);
+  QCOMPARE(PolygonPixelArea(points), reference);
 }
 
 void TestPolygon::areaMatchesReferenceOnRandomShapes() {
@@ -114,9 +177,10 @@ void TestPolygon::areaMatchesReferenceOnRandomShapes() {
     const int size = 1 + static_cast<int>(rng() % 60);
     for (int k = 0; k < n; ++k)
       p.emplace_back(static_cast<int>(rng() % size) - size / 2, static_cast<int>(rng() % size));
-    const int area = Area(p), reference = ReferenceArea(p);
-    QVERIFY2(area == reference, qPrintable(QStringLiteral("%1 vs %2 for %3").arg(area).arg(reference).arg(
-                                    SetDataFromPoints(p))));
+    const int area = Area(p), reference = ReferenceArea(p), scan = PolygonPixelArea(p);
+    QVERIFY2(area == reference && scan == reference,
+             qPrintable(QStringLiteral("%1, %2 vs %3 for %4").arg(area).arg(scan).arg(reference).arg(
+                 SetDataFromPoints(p))));
   }
 }
 
@@ -136,8 +200,69 @@ void TestPolygon::areaMatchesReferenceOnCrossingFreeForms() {
       y = std::clamp(y + static_cast<int>(rng() % (2 * step + 1)) - step, 0, box);
       p.emplace_back(origin + QPoint(x, y));
     }
-    const int area = Area(p), reference = ReferenceArea(p);
-    QVERIFY2(area == reference, qPrintable(QStringLiteral("walk %1: %2 vs %3").arg(i).arg(area).arg(reference)));
+    const int area = Area(p), reference = ReferenceArea(p), scan = PolygonPixelArea(p);
+    QVERIFY2(area == reference && scan == reference,
+             qPrintable(QStringLiteral("walk %1: %2, %3 vs %4").arg(i).arg(area).arg(scan).arg(reference)));
+  }
+}
+
+// The scanline count against the painter's bitmap on simple and crossing
+// shapes from 3 to 100,000 vertices, with edges on and off the pixel
+// centres, some far from the origin.
+void TestPolygon::scanMatchesBitmapOnManyPolygons() {
+  std::mt19937 rng(2024);
+  int checked = 0;
+  const auto check = [&](const dparray& P) {
+    ++checked;
+    const int scan = PolygonPixelArea(P), bitmap = Area(P);
+    if (scan != bitmap) QFAIL(qPrintable(QStringLiteral("%1 vs %2 for %3").arg(scan).arg(bitmap).arg(Describe(P))));
+  };
+  const auto vertices = [&](int Most) { return 3 + static_cast<int>(rng() % static_cast<unsigned>(Most - 2)); };
+  // The painter's own fill slows down with the square of the edges crossed
+  // per row: many vertices come in small boxes here.
+  for (int i = 0; i < 300; ++i) {
+    const bool many = i % 10 == 0;
+    check(Star(rng, vertices(many ? 3000 : 60), 20 + static_cast<int>(rng() % (many ? 400 : 3000))));
+  }
+  for (int i = 0; i < 300; ++i) {
+    const bool many = i % 10 == 0;
+    const int step = 1 + static_cast<int>(rng() % (i % 2 ? 3 : many ? 30 : 300));
+    check(Moved(Walk(rng, vertices(many ? 5000 : 200), step, 30 + static_cast<int>(rng() % (many ? 300 : 2000))),
+                i % 7 == 0 ? QPoint(-70000, 123456) : QPoint(0, 0)));
+  }
+  for (int i = 0; i < 300; ++i) check(OnHalves(rng, vertices(i % 10 == 0 ? 2000 : 40)));
+  for (int i = 0; i < 100; ++i) {  // long edges, where fixed-point steps drift from exact crossings
+    dparray p;
+    const int box = 2000 + static_cast<int>(rng() % 6000);
+    for (int k = vertices(8); k > 0; --k)
+      p.emplace_back(static_cast<int>(rng() % static_cast<unsigned>(box)),
+                     static_cast<int>(rng() % static_cast<unsigned>(box)));
+    check(p);
+  }
+  // The largest: 100,000 vertices, simple and crossing, in a small box.
+  check(Star(rng, 100000, 400, 0.1));
+  check(Walk(rng, 100000, 40, 400));
+  check(Walk(rng, 100000, 2, 300));
+  QCOMPARE(checked, 1003);
+}
+
+// Boxes wider or taller than 16-bit coordinates, with edges running
+// thousands of pixels per row.
+void TestPolygon::wideAndTallBoxesMatchBitmap() {
+  QCOMPARE(PolygonPixelArea({{0, 0}, {39999, 0}, {39999, 2}, {2, 2}, {2, 9}, {0, 9}}), 40000 * 3 + 3 * 7);
+  QCOMPARE(PolygonPixelArea({{0, 0}, {2, 0}, {2, 99999}, {0, 99999}}), 3 * 100000);
+  std::mt19937 rng(99);
+  for (int i = 0; i < 12; ++i) {
+    const bool wide = i % 2 == 0;
+    const int along = 33000 + static_cast<int>(rng() % 150000), across = 2 + static_cast<int>(rng() % 20);
+    dparray p;
+    for (int k = 3 + static_cast<int>(rng() % 5); k > 0; --k) {
+      const int a = static_cast<int>(rng() % static_cast<unsigned>(along)),
+                c = static_cast<int>(rng() % static_cast<unsigned>(across));
+      p.emplace_back(wide ? a : c, wide ? c : a);
+    }
+    const int scan = PolygonPixelArea(p), bitmap = Area(p);
+    QVERIFY2(scan == bitmap, qPrintable(QStringLiteral("%1 vs %2 for %3").arg(scan).arg(bitmap).arg(Describe(p))));
   }
 }
 

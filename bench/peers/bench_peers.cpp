@@ -3,6 +3,7 @@
 // preallocated mask (cleared outside the timing) and fillPoly + countNonZero.
 // Prints the median time of each side and their ratio per workload.
 // Built only when OpenCV is found; tools/bench-peers.sh builds and runs it.
+#include "../polygonshapes.h"
 #include "../wandpictures.h"
 #include "imautil.h"
 #include "magicwand.h"
@@ -79,25 +80,21 @@ struct TShape {
   dparray Points;
 };
 
-dparray Square(int Side) { return {{0, 0}, {Side - 1, 0}, {Side - 1, Side - 1}, {0, Side - 1}}; }
-
-// A closed free form of long random steps that crosses itself everywhere.
-dparray CrossingWalk(int Vertices, int Box, int Step) {
-  std::mt19937 rng(17);
-  dparray p;
-  int x = Box / 2, y = Box / 2;
-  for (int i = 0; i < Vertices; ++i) {
-    x = std::clamp(x + static_cast<int>(rng() % (2 * Step + 1)) - Step, 0, Box - 1);
-    y = std::clamp(y + static_cast<int>(rng() % (2 * Step + 1)) - Step, 0, Box - 1);
-    p.emplace_back(x, y);
-  }
-  return p;
-}
-
+// Simple polygons first: there both fill the same inside. The self-crossing
+// ones differ by design: OpenCV fills even-odd, we fill non-zero (a loop
+// wound twice stays inside), so their counts differ and they are reported
+// apart.
 const std::vector<TShape>& Shapes() {
+  using namespace PolygonShapes;
   static const std::vector<TShape> shapes = {
       {"polygon_square_5000", Square(5000)},
-      {"polygon_walk_10000_vertices", CrossingWalk(10000, 2000, 200)},
+      {"polygon_star_100_in_4000", JaggedStar(100, 4000)},
+      {"polygon_star_1000_in_4000", JaggedStar(1000, 4000)},
+      {"polygon_star_10000_in_4000", JaggedStar(10000, 4000)},
+      {"polygon_star_100000_in_400", JaggedStar(100000, 400)},
+      {"polygon_pentagram_outline_4000", Pentagram(4000, true)},
+      {"crossing_pentagram_4000", Pentagram(4000, false)},
+      {"crossing_walk_10000_in_2000", CrossingWalk(10000, 2000, 200)},
   };
   return shapes;
 }
@@ -194,14 +191,19 @@ int main(int argc, char** argv) {
 
   std::printf("\n%-34s %10s %10s %7s   %10s %10s %7s\n", "workload", "ours ms", "OpenCV ms", "ratio",
               "ours min", "OpenCV min", "ratio");
-  for (const auto& [name, ours] : reporter.Medians) {
-    if (name.rfind("ours/", 0) != 0) continue;
-    const std::string work = name.substr(5);
-    const auto peer = reporter.Medians.find("opencv/" + work);
-    if (peer == reporter.Medians.end()) continue;
-    const double oursMin = reporter.Fastest[name], peerMin = reporter.Fastest["opencv/" + work];
-    std::printf("%-34s %10.2f %10.2f %7.2f   %10.2f %10.2f %7.2f\n", work.c_str(), ours, peer->second,
-                ours / peer->second, oursMin, peerMin, oursMin / peerMin);
+  // Self-crossing polygons last and apart: OpenCV fills them even-odd.
+  for (const bool crossing : {false, true}) {
+    if (crossing) std::printf("self-crossing (OpenCV even-odd, ours non-zero: the counts differ by design)\n");
+    for (const auto& [name, ours] : reporter.Medians) {
+      if (name.rfind("ours/", 0) != 0) continue;
+      const std::string work = name.substr(5);
+      if ((work.rfind("crossing_", 0) == 0) != crossing) continue;
+      const auto peer = reporter.Medians.find("opencv/" + work);
+      if (peer == reporter.Medians.end()) continue;
+      const double oursMin = reporter.Fastest[name], peerMin = reporter.Fastest["opencv/" + work];
+      std::printf("%-34s %10.2f %10.2f %7.2f   %10.2f %10.2f %7.2f\n", work.c_str(), ours, peer->second,
+                  ours / peer->second, oursMin, peerMin, oursMin / peerMin);
+    }
   }
   std::printf("(medians, then the fastest run, of the repetitions; ratio = ours / OpenCV)\n");
   return 0;
