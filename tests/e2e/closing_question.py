@@ -3,7 +3,7 @@
 Cancel keeps the program running with its measurements, No ends it without
 writing the measurements file, Yes writes it and then ends.
 
-Usage: closing_question.py PROGRAM OUTPUT-FOLDER (under xvfb-run).
+Usage: closing_question.py PROGRAM OUTPUT-FOLDER (through run.sh).
 """
 
 import os

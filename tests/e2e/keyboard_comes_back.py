@@ -4,7 +4,7 @@ manager, with no click to fetch it: after Enter in the zoom box, Ctrl+Z undoes
 the last line (not the typing in the box); after a dialog is closed with
 Escape, Ctrl+S saves at once.
 
-Usage: keyboard_comes_back.py PROGRAM OUTPUT-FOLDER (under xvfb-run).
+Usage: keyboard_comes_back.py PROGRAM OUTPUT-FOLDER (through run.sh).
 """
 
 import os

@@ -1,5 +1,5 @@
 """Helpers for the end-to-end scripts: they run the built program on the X
-display that xvfb-run gives them and drive it only from outside, with
+virtual X display that run.sh starts for them and drive it only from outside, with
 xdotool's pointer moves, presses and key strokes, reading back what it shows
 (screenshots taken with ImageMagick's import) and what it writes to disk.
 
@@ -272,8 +272,16 @@ class Program:
         return self.window
 
     def _check_alive(self):
-        check(self.alive(), f"the program ended early (exit status {self.process.returncode})")
+        if not self.alive():
+            raise Failure(f"the program ended early (exit status {self.process.returncode}); "
+                          f"the end of its output:\n{self.output_tail()}")
         return True
+
+    def output_tail(self, lines=30):
+        self.out.flush()
+        with open(self.out.name, "rb") as f:
+            text = f.read().decode(errors="replace")
+        return "\n".join(text.splitlines()[-lines:])
 
     def wait_exit(self):
         wait_for("the program to end", lambda: not self.alive())

@@ -6,7 +6,7 @@ new run of the program reopens the picture from the recent files, and its
 export of the list must match the export the first run made of what was
 drawn.
 
-Usage: measure_save_reopen.py PROGRAM OUTPUT-FOLDER (under xvfb-run).
+Usage: measure_save_reopen.py PROGRAM OUTPUT-FOLDER (through run.sh).
 """
 
 import math

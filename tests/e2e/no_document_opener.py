@@ -6,7 +6,7 @@ where it is. Once an opener appears there (a script standing in for
 xdg-open that notes what it was given), the same page is handed to it and
 nothing is said. The page is kept until the program ends.
 
-Usage: no_document_opener.py PROGRAM OUTPUT-FOLDER (under xvfb-run).
+Usage: no_document_opener.py PROGRAM OUTPUT-FOLDER (through run.sh).
 """
 
 import glob

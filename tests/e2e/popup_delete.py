@@ -4,7 +4,7 @@ selection tool, then right-clicks the second and chooses Delete in the popup
 menu (answered Yes): the line right-clicked is the one deleted, as the
 measurements file saved with Ctrl+S shows.
 
-Usage: popup_delete.py PROGRAM OUTPUT-FOLDER (under xvfb-run).
+Usage: popup_delete.py PROGRAM OUTPUT-FOLDER (through run.sh).
 """
 
 import os
