@@ -1,7 +1,8 @@
-"""Helpers for the end-to-end scripts: they run the built program on the X
-virtual X display that run.sh starts for them and drive it only from outside, with
-xdotool's pointer moves, presses and key strokes, reading back what it shows
-(screenshots taken with ImageMagick's import) and what it writes to disk.
+"""Helpers for the end-to-end scripts: they run the built program on the
+virtual X display that run.sh starts for them and drive it only from
+outside, with xdotool's pointer moves, presses and key strokes, reading
+back what it shows (screenshots taken with ImageMagick's import) and what it
+writes to disk.
 
 Every wait polls observable state (a window with a given title, a file, the
 pixels on screen) against a generous deadline, so a loaded machine makes a
