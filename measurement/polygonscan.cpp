@@ -132,7 +132,7 @@ struct TPen {
           --s;
           m -= inc;
         }
-      } else if (LastDir == dir && dMinor <= 1 && dMajor > 1) {
+      } else if (LastDir == dir && (yMajor ? dMinor <= 1 && dMajor > 1 : dMajor <= 1 && dMinor > 1)) {
         m += inc >> 1;
         ln = swapped ? m >> 16 : (m + (e - s - 1) * inc) >> 16;
       }

@@ -8,7 +8,8 @@
 #include <cstdint>
 
 // Pixels covered by the fill and the outline of the closed polygon through
-// the N vertices P (bitmap coordinates), within a W x H bitmap: the same
+// the N vertices P, in the coordinates of a W x H bitmap that holds every
+// vertex (0 <= x < W, 0 <= y < H; nothing is clipped): the same
 // pixels QPainter::drawPolygon(..., Qt::WindingFill) touches there with a
 // solid brush and a width-1 pen. Time grows with the vertices, the rows and
 // the edges crossed per row; memory with the vertices, the rows and one row

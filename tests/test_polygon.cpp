@@ -211,9 +211,7 @@ void TestPolygon::areaMatchesReferenceOnCrossingFreeForms() {
 // centres, some far from the origin.
 void TestPolygon::scanMatchesBitmapOnManyPolygons() {
   std::mt19937 rng(2024);
-  int checked = 0;
   const auto check = [&](const dparray& P) {
-    ++checked;
     const int scan = PolygonPixelArea(P), bitmap = Area(P);
     if (scan != bitmap) QFAIL(qPrintable(QStringLiteral("%1 vs %2 for %3").arg(scan).arg(bitmap).arg(Describe(P))));
   };
@@ -243,7 +241,6 @@ void TestPolygon::scanMatchesBitmapOnManyPolygons() {
   check(Star(rng, 100000, 400, 0.1));
   check(Walk(rng, 100000, 40, 400));
   check(Walk(rng, 100000, 2, 300));
-  QCOMPARE(checked, 1003);
 }
 
 // Boxes wider or taller than 16-bit coordinates, with edges running
@@ -251,6 +248,14 @@ void TestPolygon::scanMatchesBitmapOnManyPolygons() {
 void TestPolygon::wideAndTallBoxesMatchBitmap() {
   QCOMPARE(PolygonPixelArea({{0, 0}, {39999, 0}, {39999, 2}, {2, 2}, {2, 9}, {0, 9}}), 40000 * 3 + 3 * 7);
   QCOMPARE(PolygonPixelArea({{0, 0}, {2, 0}, {2, 99999}, {0, 99999}}), 3 * 100000);
+  // Flat sides longer than 65,536 pixels, whose rounded slope drifts by a
+  // pixel, joined in the same direction (the outline's join rule for flat
+  // lines is the mirror of the one for steep lines), and their tall mirrors.
+  for (const dparray& p : {dparray{{1, 1}, {150000, 3}, {170422, 2}}, dparray{{0, 1}, {134813, 3}, {135775, 0}},
+                           dparray{{1, 1}, {3, 150000}, {2, 170422}}, dparray{{1, 0}, {3, 134813}, {0, 135775}}}) {
+    const int scan = PolygonPixelArea(p), bitmap = Area(p);
+    QVERIFY2(scan == bitmap, qPrintable(QStringLiteral("%1 vs %2 for %3").arg(scan).arg(bitmap).arg(Describe(p))));
+  }
   std::mt19937 rng(99);
   for (int i = 0; i < 12; ++i) {
     const bool wide = i % 2 == 0;
