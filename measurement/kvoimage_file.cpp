@@ -23,6 +23,7 @@
 #include <QBuffer>
 #include <exception>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -153,8 +154,9 @@ bool TKvoCustomImage::LoadSaveMeasurements(bool Load, bool ShowProgress) {
           return false;
         }
         FConversion = contents.Conversion;
-        FMeasurements.reserve(contents.Measurements.size());
-        for (const Tmeasurement& m : contents.Measurements) AddMeasurement(m);
+        // Taken over, not copied: with the bytes kept, a copy would hold the
+        // list twice beside them.
+        FMeasurements = std::move(contents.Measurements);
       }
       // Not kept for a file replaced while it was read.
       const bool sameFile = stamp.Exists && FileStamp(name) == stamp;
