@@ -20,6 +20,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QThread>
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
@@ -50,6 +51,10 @@ QString MeasuredPicture(int Count) {
   c.SetFileName(file);
   paintscene::AddMeasurements(c, Count);
   c.SaveMeasurements(false);
+  // Opened as a file saved a while ago is: a change in the two seconds
+  // after a file's last one may not show in its times, so the not-saved
+  // test reads such a file again.
+  QThread::msleep(2100);
   made[Count] = file;
   return file;
 }
@@ -167,7 +172,7 @@ void OpenFileMenu(benchmark::State& state) {
   run.Form->OpenImage(file);
   UntilIdle();
   auto* menu = run.Form->findChild<QMenu*>(QStringLiteral("FileMnu"));
-  // The first opening after the file was read compares the list with it once.
+  // The first opening after Open takes the answer the load found.
   if (state.range(1) == 0) emit menu->aboutToShow();
   for (auto _ : state) emit menu->aboutToShow();
   if (run.Form->Image()->MeasurementsNotSaved()) state.SkipWithError("not saved");

@@ -1,5 +1,6 @@
 // The measurements-file text reader: any bytes read without failing, and
-// whatever was read is written so that it reads back the same.
+// whatever was read is written so that it reads back the same; the bytes
+// are that text exactly when the comparison with it says so.
 #include "fuzzsupport.h"
 #include "kmrfile.h"
 
@@ -38,6 +39,10 @@ int FuzzKmrText(const std::uint8_t* Data, std::size_t Size) {
 
   const QByteArray text = WriteMeasurementsText(first.Conversion, first.Measurements);
   FUZZ_CHECK(text.endsWith('\n'));
+  // The comparison without the whole text agrees with comparing the bytes.
+  const QByteArrayView bytes(Data, static_cast<qsizetype>(Size));
+  FUZZ_CHECK(IsMeasurementsText(bytes, first.Conversion, first.Measurements) == (bytes == text));
+  FUZZ_CHECK(IsMeasurementsText(text, first.Conversion, first.Measurements));
   const TKmrContents second = ReadMeasurementsText(text);
   FUZZ_CHECK_MSG(SameStoredFloat(first.Conversion, second.Conversion),
                  QStringLiteral("conversion %1 came back as %2")

@@ -18,9 +18,14 @@ constexpr std::array<NamedColor, 20> kNamedColors{{
 }};
 }  // namespace
 
-QString ColorToString(TColor C) {
+const char* ColorName(TColor C) {
   for (const auto& n : kNamedColors)
-    if (n.value == C) return QString::fromLatin1(n.name);
+    if (n.value == C) return n.name;
+  return nullptr;
+}
+
+QString ColorToString(TColor C) {
+  if (const char* name = ColorName(C)) return QString::fromLatin1(name);
   return QStringLiteral("$%1").arg(C, 8, 16, QLatin1Char('0')).toUpper();
 }
 

@@ -8,6 +8,8 @@
 #include <QList>
 
 QString ColorToString(TColor C);
+// The identifier of a named colour ("clRed"); null for any other value.
+const char* ColorName(TColor C);
 // Accepts the names (any case), "$" hexadecimal and decimal integers.
 // Returns false, leaving C unchanged, for any other text.
 bool StringToColor(const QString& S, TColor& C);

@@ -11,6 +11,10 @@
 // Non-finite values are written "Nan", "+Inf" and "-Inf"; TextToFloat reads
 // them back as the same values.
 QByteArray FloatToLatin1(double V);
+// The same text written at Out, which has room for kMaxFloatText chars;
+// returns its end. For writers of many values.
+inline constexpr int kMaxFloatText = 32;
+char* WriteFloatText(double V, char* Out);
 QString FloatToText(double V);
 
 // Accepts any C-locale decimal float text (surrounding blanks and a leading

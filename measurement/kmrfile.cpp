@@ -8,35 +8,124 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 namespace {
 
 // ---- writing -----------------------------------------------------------------
 
-void AppendInt(QByteArray& Out, std::int64_t V) {
-  char buf[24];
-  const auto r = std::to_chars(buf, buf + sizeof buf, V);
-  Out.append(buf, static_cast<qsizetype>(r.ptr - buf));
+// Each section is written at a raw pointer into a buffer with room for it.
+
+template <std::size_t N>
+char* Put(char* P, const char (&Text)[N]) {
+  std::memcpy(P, Text, N - 1);
+  return P + N - 1;
 }
 
-void AppendIntKey(QByteArray& Out, const char* Key, std::int64_t V) {
-  Out += Key;
-  AppendInt(Out, V);
-  Out += '\n';
+char* PutInt(char* P, std::int64_t V) { return std::to_chars(P, P + 20, V).ptr; }
+
+// The value as a double (what the file keeps of an extended value).
+char* PutFloat(char* P, long double V) { return WriteFloatText(static_cast<double>(V), P); }
+
+// The text ColorToString gives: a colour's identifier or "$" and eight
+// upper-case hex digits.
+char* PutColor(char* P, TColor C) {
+  if (const char* name = ColorName(C)) {
+    const std::size_t n = std::strlen(name);
+    std::memcpy(P, name, n);
+    return P + n;
+  }
+  *P++ = '$';
+  for (int shift = 28; shift >= 0; shift -= 4) *P++ = "0123456789ABCDEF"[(C >> shift) & 0xF];
+  return P;
 }
 
-void AppendFloatKey(QByteArray& Out, const char* Key, long double V) {
-  Out += Key;
-  Out += FloatToLatin1(static_cast<double>(V));
-  Out += '\n';
+// UTF-8 of S, as QString::toUtf8 gives it; needs room for 3 chars per unit.
+char* PutText(char* P, const QString& S) {
+  const QChar* c = S.constData();
+  const qsizetype n = S.size();
+  char* start = P;
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t u = c[i].unicode();
+    if (u >= 0x80) {
+      const QByteArray utf8 = S.toUtf8();
+      std::memcpy(start, utf8.constData(), static_cast<std::size_t>(utf8.size()));
+      return start + utf8.size();
+    }
+    *P++ = static_cast<char>(u);
+  }
+  return P;
 }
 
-void AppendTextKey(QByteArray& Out, const char* Key, const QByteArray& V) {
-  Out += Key;
-  Out += V;
-  Out += '\n';
-}
+// Room for a section but for its data text: every key, the longest numbers
+// and the heading.
+constexpr std::size_t kSectionRoom = 512;
+
+// The texts of the file's sections one at a time, each in a buffer kept
+// from one to the next and valid until the next.
+class TSectionWriter {
+ public:
+  QByteArrayView Main(long double Conversion) {
+    char* p = FBuf.data();
+    p = Put(p, "[Main]\nconversion=");
+    p = PutFloat(p, Conversion);
+    *p++ = '\n';
+    return {FBuf.data(), p};
+  }
+
+  QByteArrayView Section(std::int64_t Index, const Tmeasurement& M) {
+    const std::size_t room = kSectionRoom + 3 * static_cast<std::size_t>(M.data.size());
+    if (FBuf.size() < room) FBuf.resize(room);
+    const bool masked = M.kind == mkMagicWand || M.kind == mkBrush;
+    char* p = FBuf.data();
+    p = Put(p, "\n[MS");
+    p = PutInt(p, Index);
+    p = Put(p, "]\nx1=");
+    p = PutInt(p, M.x1);
+    p = Put(p, "\ny1=");
+    p = PutInt(p, M.y1);
+    p = Put(p, "\nx2=");
+    p = PutInt(p, M.x2);
+    p = Put(p, "\ny2=");
+    p = PutInt(p, masked ? -1 : M.y2);
+    p = Put(p, "\nx3=");
+    p = PutInt(p, M.x3);
+    p = Put(p, "\ny3=");
+    p = PutInt(p, M.y3);
+    p = Put(p, "\ncolor=");
+    p = PutColor(p, M.color);
+    p = Put(p, "\nlinewidth=");
+    p = PutInt(p, M.linewidth);
+    p = Put(p, "\nkind=");
+    p = PutInt(p, M.kind);
+    p = Put(p, "\nshow=");
+    *p++ = M.show ? '1' : '0';
+    p = Put(p, "\nmeasure=");
+    p = PutFloat(p, M.measure);
+    p = Put(p, "\nmeasure2=");
+    p = PutFloat(p, M.measure2);
+    p = Put(p, "\nradius=");
+    p = PutFloat(p, M.radius);
+    p = Put(p, "\ncenterX=");
+    p = PutInt(p, M.center.x());
+    p = Put(p, "\ncenterY=");
+    p = PutInt(p, M.center.y());
+    p = Put(p, "\nangle=");
+    p = PutFloat(p, M.angle);
+    p = Put(p, "\ndata=");
+    p = PutText(p, M.data);
+    p = Put(p, "\noptions=");
+    p = PutInt(p, M.options);
+    p = Put(p, "\nrotation=");
+    p = PutFloat(p, M.rotation);
+    *p++ = '\n';
+    return {FBuf.data(), p};
+  }
+
+ private:
+  std::vector<char> FBuf = std::vector<char>(kSectionRoom);
+};
 
 // ---- reading -------------------------------------------------------------------
 
@@ -196,37 +285,30 @@ Tmeasurement ReadRecord(QByteArrayView Bytes, Range R) {
 }  // namespace
 
 QByteArray WriteMeasurementsText(long double Conversion, const std::vector<Tmeasurement>& List) {
+  TSectionWriter w;
   QByteArray out;
   out.reserve(static_cast<qsizetype>(40 + List.size() * 280));
-  out += "[Main]\n";
-  AppendFloatKey(out, "conversion=", Conversion);
+  out.append(w.Main(Conversion));
   std::int64_t i = 0;
-  for (const Tmeasurement& m : List) {
-    out += "\n[MS";
-    AppendInt(out, i++);
-    out += "]\n";
-    const bool masked = m.kind == mkMagicWand || m.kind == mkBrush;
-    AppendIntKey(out, "x1=", m.x1);
-    AppendIntKey(out, "y1=", m.y1);
-    AppendIntKey(out, "x2=", m.x2);
-    AppendIntKey(out, "y2=", masked ? -1 : m.y2);
-    AppendIntKey(out, "x3=", m.x3);
-    AppendIntKey(out, "y3=", m.y3);
-    AppendTextKey(out, "color=", ColorToString(m.color).toLatin1());
-    AppendIntKey(out, "linewidth=", m.linewidth);
-    AppendIntKey(out, "kind=", m.kind);
-    AppendIntKey(out, "show=", m.show ? 1 : 0);
-    AppendFloatKey(out, "measure=", m.measure);
-    AppendFloatKey(out, "measure2=", m.measure2);
-    AppendFloatKey(out, "radius=", m.radius);
-    AppendIntKey(out, "centerX=", m.center.x());
-    AppendIntKey(out, "centerY=", m.center.y());
-    AppendFloatKey(out, "angle=", m.angle);
-    AppendTextKey(out, "data=", m.data.toUtf8());
-    AppendIntKey(out, "options=", m.options);
-    AppendFloatKey(out, "rotation=", m.rotation);
-  }
+  for (const Tmeasurement& m : List) out.append(w.Section(i++, m));
   return out;
+}
+
+bool IsMeasurementsText(QByteArrayView Bytes, long double Conversion, const std::vector<Tmeasurement>& List) {
+  TSectionWriter w;
+  qsizetype at = 0;
+  const auto next = [&](QByteArrayView Part) {
+    if (Bytes.size() - at < Part.size() ||
+        std::memcmp(Bytes.data() + at, Part.data(), static_cast<std::size_t>(Part.size())) != 0)
+      return false;
+    at += Part.size();
+    return true;
+  };
+  if (!next(w.Main(Conversion))) return false;
+  std::int64_t i = 0;
+  for (const Tmeasurement& m : List)
+    if (!next(w.Section(i++, m))) return false;
+  return at == Bytes.size();
 }
 
 TKmrContents ReadMeasurementsText(QByteArrayView Bytes) {
@@ -279,7 +361,7 @@ TKmrContents ReadMeasurementsText(QByteArrayView Bytes) {
   return out;
 }
 
-bool ReadMeasurementsFile(const QString& Name, TKmrContents& Out, QString& Error) {
+bool ReadMeasurementsFile(const QString& Name, TKmrContents& Out, QString& Error, QByteArray* Bytes) {
   try {
     QByteArray bytes;
     if (!ReadWholeFile(Name, kMaxMeasurementsFileSize, bytes, Error)) return false;
@@ -290,6 +372,7 @@ bool ReadMeasurementsFile(const QString& Name, TKmrContents& Out, QString& Error
       return false;
     }
     Out = std::move(contents);
+    if (Bytes) *Bytes = std::move(bytes);
     return true;
   } catch (const std::bad_alloc&) {
     Error = QStringLiteral("not enough memory");

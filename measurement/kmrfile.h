@@ -22,6 +22,9 @@ struct TKmrContents {
 // an empty line between sections. The y2 of wand and brush measurements is a
 // run-time mask slot and is written as -1.
 QByteArray WriteMeasurementsText(long double Conversion, const std::vector<Tmeasurement>& List);
+// Bytes == WriteMeasurementsText(Conversion, List), found section by section
+// without building the whole text, and ending at the first difference.
+bool IsMeasurementsText(QByteArrayView Bytes, long double Conversion, const std::vector<Tmeasurement>& List);
 
 // Reads the file leniently: sections MS0, MS1, ... up to the first missing
 // number; a missing or unreadable value takes its key's default (non-finite
@@ -38,4 +41,5 @@ inline constexpr qint64 kMaxMeasurementsFileSize = qint64(1024) * 1024 * 1024;
 // can't be opened or read, is larger than kMaxMeasurementsFileSize, or holds
 // more than blanks but nothing that reads as measurements (no section "Main"
 // and no first measurement): a file that a save must not replace unasked.
-bool ReadMeasurementsFile(const QString& Name, TKmrContents& Out, QString& Error);
+// Bytes, when given, receives the file's bytes as read.
+bool ReadMeasurementsFile(const QString& Name, TKmrContents& Out, QString& Error, QByteArray* Bytes = nullptr);

@@ -336,7 +336,8 @@ class TKvoCustomImage : public QWidget {
   // Called after a save replaced Targets.
   void SavedFiles(const QStringList& Targets);
   // The last answer of MeasurementsNotSaved, for the file and list it was
-  // found for, and when it was found (nanoseconds since the epoch).
+  // found for, and when it was found (nanoseconds since the epoch). A save
+  // and a load, which have the file's text at hand, leave it too.
   struct TSavedCheck {
     bool Valid = false;
     TFileStamp Stamp;

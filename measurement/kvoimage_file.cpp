@@ -23,6 +23,7 @@
 #include <QBuffer>
 #include <exception>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -33,6 +34,9 @@ constexpr int kPictureAllocationLimitMiB = 2048;
 // How long after its last change a file's times are trusted to tell any
 // further change (see MeasurementsNotSaved).
 constexpr std::int64_t kStampSettleNs = 2'000'000'000;
+
+// The clock that file times are compared with, in their unit.
+std::int64_t NowNs() { return QDateTime::currentMSecsSinceEpoch() * 1000000; }
 
 std::function<void(const QString&)>& FileSavedAsHook() {
   static std::function<void(const QString&)> hook;
@@ -128,6 +132,7 @@ bool TKvoCustomImage::LoadSaveMeasurements(bool Load, bool ShowProgress) {
   FFileError.clear();
   try {
     if (Load) {
+      FSavedCheck.Valid = false;
       ClearMeasurements(false);
       FUnreadFiles.clear();
       FKeepUnreadFiles = false;
@@ -135,17 +140,31 @@ bool TKvoCustomImage::LoadSaveMeasurements(bool Load, bool ShowProgress) {
       const QString name = FFileName + QStringLiteral(".kmr");
       if (!QFileInfo::exists(name)) return false;
       NoPaintScope noPaint(*this, true);
-      TKmrContents contents;
-      QString error;
-      if (!ReadMeasurementsFile(name, contents, error)) {
-        FFileError = FormatMsg(R_MEASREADFAILED, NameOnly(name)) + error;
-        FUnreadFiles << name;
-        return false;
+      // The bytes read stay until the list is complete: whether they are the
+      // text that list would be saved as is the not-saved test's first answer.
+      QByteArray bytes;
+      const std::int64_t readAt = NowNs();
+      const TFileStamp stamp = FileStamp(name);
+      {
+        TKmrContents contents;
+        QString error;
+        if (!ReadMeasurementsFile(name, contents, error, &bytes)) {
+          FFileError = FormatMsg(R_MEASREADFAILED, NameOnly(name)) + error;
+          FUnreadFiles << name;
+          return false;
+        }
+        FConversion = contents.Conversion;
+        // Taken over, not copied: with the bytes kept, a copy would hold the
+        // list twice beside them.
+        FMeasurements = std::move(contents.Measurements);
       }
-      FConversion = contents.Conversion;
-      FMeasurements.reserve(contents.Measurements.size());
-      for (const Tmeasurement& m : contents.Measurements) AddMeasurement(m);
+      // Not kept for a file replaced while it was read.
+      const bool sameFile = stamp.Exists && FileStamp(name) == stamp;
+      // Wand areas recomputed and brushes without a file dropped count.
       CheckWands();
+      if (sameFile)
+        FSavedCheck = {true, stamp, ListDigest(FConversion, FMeasurements),
+                       !IsMeasurementsText(bytes, FConversion, FMeasurements), readAt};
       return true;
     }
 
@@ -167,7 +186,7 @@ bool TKvoCustomImage::LoadSaveMeasurements(bool Load, bool ShowProgress) {
     // The whole file is built before anything runs the event loop.
     const QByteArray bytes = WriteMeasurementsText(FConversion, FMeasurements);
     const TListDigest digest = ListDigest(FConversion, FMeasurements);
-    const std::int64_t started = QDateTime::currentMSecsSinceEpoch() * 1000000;
+    const std::int64_t started = NowNs();
     // Every file is written in full beside its target before any target is
     // replaced, and the set is replaced as a whole (saveset.h): a save that
     // fails or is cut short leaves all the old files.
@@ -275,7 +294,7 @@ bool TKvoCustomImage::MeasurementsNotSaved() const {
     // a file changed shortly before the answer was found may have changed
     // again since without its times showing it, so that answer is checked
     // once more.
-    const std::int64_t now = QDateTime::currentMSecsSinceEpoch() * 1000000;
+    const std::int64_t now = NowNs();
     const TFileStamp stamp = FileStamp(name);
     const TListDigest digest = ListDigest(FConversion, FMeasurements);
     const std::int64_t settled = FSavedCheck.Found - kStampSettleNs;
@@ -286,7 +305,7 @@ bool TKvoCustomImage::MeasurementsNotSaved() const {
     QByteArray onDisk;
     QString error;
     if (!ReadWholeFile(name, kMaxMeasurementsFileSize, onDisk, error)) return true;
-    const bool notSaved = onDisk != WriteMeasurementsText(FConversion, FMeasurements);
+    const bool notSaved = !IsMeasurementsText(onDisk, FConversion, FMeasurements);
     // Not kept for a file replaced while it was read.
     if (stamp.Exists && FileStamp(name) == stamp) FSavedCheck = {true, stamp, digest, notSaved, now};
     return notSaved;

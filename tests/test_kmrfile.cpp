@@ -1,4 +1,5 @@
 #include "brushfile.h"
+#include "colortext.h"
 #include "floattext.h"
 #include "goldenlist.h"
 #include "kmrfile.h"
@@ -13,8 +14,12 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <unistd.h>
 
 namespace {
@@ -48,6 +53,22 @@ const QByteArray kGoldenText =
             "x1=3\ny1=4\nx2=30\ny2=-1\nx3=0\ny3=0\ncolor=clYellow\nlinewidth=128\nkind=9\nshow=1\n"
             "measure=1234\nmeasure2=0\nradius=0\ncenterX=0\ncenterY=0\nangle=0\ndata=\noptions=1\nrotation=0\n");
 
+// printf's "%.15G" text of V in the file's form: "1.5E-05" -> "1.5E-5",
+// "2E+20" -> "2E20".
+QByteArray PrintfText(double V) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.15G", V);
+  QByteArray s(buf);
+  s.replace(',', '.');  // the decimal separator of a locale
+  const qsizetype e = s.indexOf('E');
+  if (e < 0) return s;
+  QByteArray exponent = s.mid(e + 1);
+  const bool negative = exponent.startsWith('-');
+  exponent.remove(0, 1);
+  while (exponent.size() > 1 && exponent.startsWith('0')) exponent.remove(0, 1);
+  return s.left(e + 1) + (negative ? "-" : "") + exponent;
+}
+
 }  // namespace
 
 class TestKmrFile : public QObject {
@@ -60,10 +81,14 @@ class TestKmrFile : public QObject {
   void floatTexts();
   void floatTextsRead_data();
   void floatTextsRead();
+  void floatTextsAsPrintf();
 
   // the file format
   void goldenFile();
   void emptyListIsMainOnly();
+  void keyTextsAsTheirConversions();
+  void textComparison_data();
+  void textComparison();
   void loadEdgeCases();
   void loadKeepsOddButHarmlessRecords();
   void hostileTextNeverCrashes();
@@ -146,6 +171,44 @@ void TestKmrFile::floatTextsRead() {
   QCOMPARE(v, ok ? value : 7.0);
 }
 
+void TestKmrFile::floatTextsAsPrintf() {
+  // Values of up to 15 digits (what a file read back holds) and any others,
+  // subnormals too, up to where 15 digits would round past the largest
+  // double (rows of their own above).
+  std::mt19937_64 random(20240611);
+  constexpr double kLow = std::numeric_limits<double>::min(), kHigh = 1.7976931348623e308;
+  std::vector<double> values{1e-307, -1e-307, 1e308, 0.0001, 0.000099999999999999995, 999999999999999.5,
+                             999999999999999.4, 1e15, 123456789012345.6, 0.1 + 0.2, 2.5e-5,
+                             kLow, std::nextafter(kLow, 0.0), std::nextafter(kLow, 1.0), -kLow / 3,
+                             std::numeric_limits<double>::denorm_min(), 1e-310, 5e-320, kHigh};
+  for (int i = 0; i < 100000; ++i) {
+    const std::string digits = std::to_string(random() % 1000000000000000ULL + 1);
+    const std::string text = digits.substr(0, 1 + random() % digits.size()) + "e" +
+                             std::to_string(static_cast<int>(random() % 80) - 40);
+    double v = 0;
+    std::from_chars(text.data(), text.data() + text.size(), v);
+    values.push_back(i % 2 ? v : -v);
+    // Two neighbours: the shortest text of these needs 16 or 17 digits.
+    values.push_back(std::nextafter(v, 0.0));
+    values.push_back(std::nextafter(v, 1e300));
+  }
+  for (int i = 0; i < 100000; ++i) {
+    std::uint64_t bits = random();
+    double v = 0;
+    std::memcpy(&v, &bits, sizeof v);
+    if (std::isfinite(v) && std::fabs(v) <= kHigh) values.push_back(v);
+    // A subnormal of the same digits.
+    bits &= 0x800FFFFFFFFFFFFFULL;
+    std::memcpy(&v, &bits, sizeof v);
+    if (i % 8 == 0) values.push_back(v);
+  }
+  for (const double v : values)
+    if (FloatToLatin1(v) != PrintfText(v))
+      QFAIL(qPrintable(QStringLiteral("%1: %2 instead of %3")
+                           .arg(v, 0, 'g', 17)
+                           .arg(QString::fromLatin1(FloatToLatin1(v)), QString::fromLatin1(PrintfText(v)))));
+}
+
 // ---- the file format ---------------------------------------------------------------
 
 void TestKmrFile::goldenFile() {
@@ -170,6 +233,62 @@ void TestKmrFile::emptyListIsMainOnly() {
   Tmeasurement brush = Rec(mkBrush, 0, 100);
   brush.y2 = 3;
   QVERIFY(WriteMeasurementsText(1.0L, {brush}).contains("\ny2=-1\n"));
+}
+
+void TestKmrFile::keyTextsAsTheirConversions() {
+  // Colours and data texts are written as their general conversions give them.
+  const QList<TColor> named = NamedColorValues();
+  std::vector<TColor> colors(named.cbegin(), named.cend());
+  colors.insert(colors.end(), {0x00000001u, 0x00ABCDEFu, 0x80000000u, 0xFFFFFFFFu, 0x0000FFFEu});
+  const QString texts[] = {QString(), QStringLiteral("#1@2#30@4"), QStringLiteral("0,5 \u00b5m"),
+                           QStringLiteral("\U0001F600 x"), QString(QChar(0xD800)) + QStringLiteral("#1@2"),
+                           QString(3000, QChar(0x20AC))};
+  std::vector<Tmeasurement> list;
+  for (std::size_t i = 0; i < std::max(colors.size(), std::size(texts)); ++i) {
+    Tmeasurement m;
+    m.color = colors[i % colors.size()];
+    m.data = texts[i % std::size(texts)];
+    list.push_back(m);
+  }
+  const QByteArray text = WriteMeasurementsText(1, list);
+  const QList<QByteArray> lines = text.split('\n');
+  qsizetype colorLines = 0, dataLines = 0;
+  for (const QByteArray& line : lines) {
+    if (line.startsWith("color="))
+      QCOMPARE(line.mid(6), ColorToString(list[static_cast<std::size_t>(colorLines++)].color).toLatin1());
+    if (line.startsWith("data="))
+      QCOMPARE(line.mid(5), list[static_cast<std::size_t>(dataLines++)].data.toUtf8());
+  }
+  QCOMPARE(colorLines, static_cast<qsizetype>(list.size()));
+  QCOMPARE(dataLines, static_cast<qsizetype>(list.size()));
+}
+
+void TestKmrFile::textComparison_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  const auto with = [](qsizetype At, qsizetype Remove, const QByteArray& Insert) {
+    return QByteArray(kGoldenText).replace(At, Remove, Insert);
+  };
+  const qsizetype last = kGoldenText.size() - 1;
+  QTest::newRow("the text") << kGoldenText;
+  QTest::newRow("empty") << QByteArray();
+  QTest::newRow("first byte") << with(0, 1, "(");
+  QTest::newRow("in the last section") << with(kGoldenText.lastIndexOf("kind=9"), 6, "kind=8");
+  QTest::newRow("last byte") << with(last, 1, " ");
+  QTest::newRow("last line end missing") << kGoldenText.left(last);
+  QTest::newRow("a blank line more") << kGoldenText + '\n';
+  QTest::newRow("last section missing") << kGoldenText.left(kGoldenText.lastIndexOf("\n[MS6]"));
+  QTest::newRow("CRLF") << QByteArray(kGoldenText).replace("\n", "\r\n");
+  QTest::newRow("a text twice") << kGoldenText + kGoldenText;
+}
+
+void TestKmrFile::textComparison() {
+  // Exactly when the bytes are the text that would be written.
+  QFETCH(QByteArray, bytes);
+  const std::vector<Tmeasurement> list = GoldenList();
+  const std::vector<Tmeasurement> shorter(list.begin(), list.end() - 1);
+  for (const auto& l : {list, shorter})
+    QCOMPARE(IsMeasurementsText(bytes, 0.25L, l), bytes == WriteMeasurementsText(0.25L, l));
+  QVERIFY(!IsMeasurementsText(bytes, 0.5L, list));
 }
 
 void TestKmrFile::loadEdgeCases() {
