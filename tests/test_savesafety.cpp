@@ -17,20 +17,6 @@
 
 namespace {
 
-QByteArray ReadBytes(const QString& Name) {
-  QFile f(Name);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool WriteBytes(const QString& Name, const QByteArray& Bytes) {
-  QFile f(Name);
-  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(Bytes) == Bytes.size();
-}
-
-QStringList Entries(const QString& Dir) {
-  return QDir(Dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
 QByteArray BrushPng(const QImage& Mask) {
   QByteArray png;
   return EncodeBrushFile(Mask, png) ? png : QByteArray();
@@ -113,17 +99,17 @@ void TestSaveSafety::linksAreNotWrittenThrough() {
   const QByteArray mask = BrushPng(SolidImage(3, 2, 0x80FF0000));
   QByteArray kmr = kListWithBrush;
   if (link == QLatin1String("kmr")) {
-    if (!dangling) QVERIFY(WriteBytes(victim, kmr));
-    QVERIFY(WriteBytes(f.Brush(1), mask));
+    if (!dangling) QVERIFY(WriteAll(victim, kmr));
+    QVERIFY(WriteAll(f.Brush(1), mask));
   } else {
-    if (!dangling) QVERIFY(WriteBytes(victim, mask));
-    QVERIFY(WriteBytes(f.Kmr(), kmr));
+    if (!dangling) QVERIFY(WriteAll(victim, mask));
+    QVERIFY(WriteAll(f.Kmr(), kmr));
   }
   QVERIFY(QFile::link(victim, linkName));
-  const QByteArray victimBefore = ReadBytes(victim);
+  const QByteArray victimBefore = ReadAll(victim);
   const QStringList before = Entries(f.Dir.path());
-  const QByteArray kmrBefore = ReadBytes(f.Kmr());
-  const QByteArray brushBefore = ReadBytes(f.Brush(1));
+  const QByteArray kmrBefore = ReadAll(f.Kmr());
+  const QByteArray brushBefore = ReadAll(f.Brush(1));
 
   ScriptedPrompts prompts;
   prompts.Install();
@@ -143,19 +129,19 @@ void TestSaveSafety::linksAreNotWrittenThrough() {
   QCOMPARE(c.FileError(), FormatMsg(R_SAVELINK, linkName));
   QVERIFY(prompts.Shown.isEmpty());
   QCOMPARE(QFileInfo(linkName).symLinkTarget(), victim);
-  QCOMPARE(ReadBytes(victim), victimBefore);
+  QCOMPARE(ReadAll(victim), victimBefore);
   QCOMPARE(QFileInfo::exists(victim), !dangling);
   QCOMPARE(Entries(elsewhere.path()).size(), dangling ? 0 : 1);
   QCOMPARE(Entries(f.Dir.path()), before);
-  QCOMPARE(ReadBytes(f.Kmr()), kmrBefore);
-  QCOMPARE(ReadBytes(f.Brush(1)), brushBefore);
+  QCOMPARE(ReadAll(f.Kmr()), kmrBefore);
+  QCOMPARE(ReadAll(f.Brush(1)), brushBefore);
 }
 
 void TestSaveSafety::saveAsWritesThroughTheLinkTheUserChose() {
   QTemporaryDir dir, elsewhere;
   const QString real = elsewhere.filePath(QStringLiteral("real.png"));
   const QString chosen = dir.filePath(QStringLiteral("chosen.png"));
-  QVERIFY(WriteBytes(real, "old picture"));
+  QVERIFY(WriteAll(real, "old picture"));
   QVERIFY(QFile::link(real, chosen));
   TKvoImage c;
   c.SetPicture(SolidImage(8, 6));
@@ -168,7 +154,7 @@ void TestSaveSafety::saveAsWritesThroughTheLinkTheUserChose() {
   QVERIFY2(c.SaveImageAs(), qPrintable(c.FileError()));
   QVERIFY(QFileInfo(chosen).isSymLink());
   QCOMPARE(QImage(real).size(), QSize(8, 6));
-  QCOMPARE(ReadMeasurementsText(ReadBytes(chosen + QStringLiteral(".kmr"))).Measurements.size(), 1u);
+  QCOMPARE(ReadMeasurementsText(ReadAll(chosen + QStringLiteral(".kmr"))).Measurements.size(), 1u);
 }
 
 void TestSaveSafety::unreadFilesAreReplacedOnlyWhenAsked_data() {
@@ -188,25 +174,25 @@ void TestSaveSafety::unreadFilesAreReplacedOnlyWhenAsked() {
     QByteArray noise(100 * 1024, 0);
     QRandomGenerator rng(20);
     for (char& b : noise) b = static_cast<char>(rng.bounded(256));
-    QVERIFY(WriteBytes(f.Kmr(), noise));
+    QVERIFY(WriteAll(f.Kmr(), noise));
   } else if (how == QLatin1String("large")) {
     QFile big(f.Kmr());
     QVERIFY(big.open(QIODevice::WriteOnly));
     QVERIFY(big.resize(kMaxMeasurementsFileSize + 1));  // sparse
   } else if (how == QLatin1String("permission")) {
     if (::geteuid() == 0) QSKIP("permission bits don't stop root reading; the other rows read nothing either");
-    QVERIFY(WriteBytes(f.Kmr(), "[Main]\nconversion=4\n"));
+    QVERIFY(WriteAll(f.Kmr(), "[Main]\nconversion=4\n"));
     QVERIFY(QFile::setPermissions(f.Kmr(), QFileDevice::WriteOwner));
   } else {
-    QVERIFY(WriteBytes(f.Kmr(), kListWithBrush));
-    QVERIFY(WriteBytes(f.Brush(1), "not a picture at all"));
+    QVERIFY(WriteAll(f.Kmr(), kListWithBrush));
+    QVERIFY(WriteAll(f.Brush(1), "not a picture at all"));
   }
-  const QByteArray kmrBefore = brush ? ReadBytes(f.Kmr()) : QByteArray();
+  const QByteArray kmrBefore = brush ? ReadAll(f.Kmr()) : QByteArray();
   const qint64 sizeBefore = QFileInfo(unread).size();
-  const QByteArray unreadBefore = sizeBefore < 1024 * 1024 ? ReadBytes(unread) : QByteArray();
+  const QByteArray unreadBefore = sizeBefore < 1024 * 1024 ? ReadAll(unread) : QByteArray();
   const auto unchanged = [&] {
-    return QFileInfo(unread).size() == sizeBefore && (unreadBefore.isEmpty() || ReadBytes(unread) == unreadBefore) &&
-           (!brush || ReadBytes(f.Kmr()) == kmrBefore);
+    return QFileInfo(unread).size() == sizeBefore && (unreadBefore.isEmpty() || ReadAll(unread) == unreadBefore) &&
+           (!brush || ReadAll(f.Kmr()) == kmrBefore);
   };
 
   TKvoImage c;
@@ -300,14 +286,14 @@ void TestSaveSafety::leftoversGoAtOpenAndSave_data() {
 void TestSaveSafety::leftoversGoAtOpenAndSave() {
   QFETCH(bool, save);
   Fixture f;
-  QVERIFY(WriteBytes(f.Kmr(), "[Main]\nconversion=2\n"));
+  QVERIFY(WriteAll(f.Kmr(), "[Main]\nconversion=2\n"));
   const QStringList own{SaveSetPrefix(f.Image) + QStringLiteral("-Ab3dE6"),
                         QStringLiteral("photo.png.kmr.saving-Xy12z0"), QStringLiteral("photo.png7.bsel.saving-000aaa")};
   const QStringList others{QStringLiteral("other.png.kmr.saving-Xy12z0"),
                            SaveSetPrefix(f.Dir.filePath(QStringLiteral("other.png"))) + QStringLiteral("-Ab3dE6")};
   TKvoImage c;
   if (save) QVERIFY(c.LoadImage(f.Image));
-  for (const QString& n : own + others) QVERIFY(WriteBytes(f.Dir.filePath(n), QByteArray(5000, 'x')));
+  for (const QString& n : own + others) QVERIFY(WriteAll(f.Dir.filePath(n), QByteArray(5000, 'x')));
   if (save) {
     c.AddMeasurement(GoldenList()[0]);
     QVERIFY(c.SaveMeasurements(true));
