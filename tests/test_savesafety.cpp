@@ -8,14 +8,48 @@
 #include "saveset.h"
 #include "testsupport.h"
 
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
+
+// Permission bits don't stop root reading: run as root, the rows about them
+// run again in a child of this program that first becomes nobody.
+constexpr char kAsNobody[] = "KVO_TEST_AS_NOBODY";
+const bool kDroppedToNobody = [] {
+  if (!qEnvironmentVariableIsSet(kAsNobody) || ::geteuid() != 0) return false;
+  const passwd* nobody = ::getpwnam("nobody");
+  if (!nobody || ::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
+    std::_Exit(70);
+  return true;
+}();
+
+// Runs the current row in a child as nobody; false when it did not pass
+// there (its output in Output).
+bool PassesAsNobody(QByteArray& Output) {
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QLatin1String(kAsNobody), QStringLiteral("1"));
+  env.insert(QStringLiteral("HOME"), QDir::tempPath());
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  const QString row = QString::fromLatin1(QTest::currentTestFunction()) + u':' + QString::fromLatin1(QTest::currentDataTag());
+  child.start(QCoreApplication::applicationFilePath(), {row});
+  const bool ended = child.waitForFinished(120000);
+  Output = child.readAll();
+  return ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
+         Output.contains("PASS   : TestSaveSafety::" + row.toLatin1().replace(':', '(') + ')');
+}
 
 QByteArray BrushPng(const QImage& Mask) {
   QByteArray png;
@@ -52,6 +86,9 @@ class TestSaveSafety : public QObject {
   void brushSaveErrorsNameTheReason();
   void leftoversGoAtOpenAndSave_data();
   void leftoversGoAtOpenAndSave();
+  void recoveryThatCannotActIsReported_data();
+  void recoveryThatCannotActIsReported();
+  void newBrushesSkipLinks();
 };
 
 void TestSaveSafety::longNamesSave() {
@@ -180,7 +217,11 @@ void TestSaveSafety::unreadFilesAreReplacedOnlyWhenAsked() {
     QVERIFY(big.open(QIODevice::WriteOnly));
     QVERIFY(big.resize(kMaxMeasurementsFileSize + 1));  // sparse
   } else if (how == QLatin1String("permission")) {
-    if (::geteuid() == 0) QSKIP("permission bits don't stop root reading; the other rows read nothing either");
+    if (::geteuid() == 0) {
+      QByteArray output;
+      QVERIFY2(PassesAsNobody(output), output.constData());
+      return;
+    }
     QVERIFY(WriteAll(f.Kmr(), "[Main]\nconversion=4\n"));
     QVERIFY(QFile::setPermissions(f.Kmr(), QFileDevice::WriteOwner));
   } else {
@@ -305,6 +346,92 @@ void TestSaveSafety::leftoversGoAtOpenAndSave() {
   expected << QStringLiteral("photo.png") << QStringLiteral("photo.png.kmr");
   expected.sort();
   QCOMPARE(Entries(f.Dir.path()), expected);
+}
+
+void TestSaveSafety::recoveryThatCannotActIsReported_data() {
+  QTest::addColumn<bool>("busy");
+  QTest::newRow("a damaged journal") << false;
+  QTest::newRow("another process saving in the folder") << true;
+}
+
+void TestSaveSafety::recoveryThatCannotActIsReported() {
+  // The open reads the list all the same and says why; a save is refused
+  // and changes nothing; once the cause is gone, saves go on.
+  QFETCH(bool, busy);
+  Fixture f;
+  QVERIFY(WriteAll(f.Kmr(), kListWithBrush));
+  QVERIFY(WriteAll(f.Brush(1), BrushPng(SolidImage(3, 2, 0x80FF0000))));
+  const QString journal = f.Dir.filePath(SaveSetPrefix(f.Image) + QStringLiteral(".jnl"));
+  const QString staged = f.Dir.filePath(SaveSetPrefix(f.Image) + QStringLiteral("-Ab3dE6"));
+  QVERIFY(WriteAll(staged, "may be the only copy of an old file"));
+  int lock = -1;
+  if (busy) {
+    lock = ::open(QFile::encodeName(f.Dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QCOMPARE(::flock(lock, LOCK_EX), 0);
+  } else {
+    QVERIFY(WriteAll(journal, "KalvoroIM save journal 1\npicture photo.png\nfile"));
+  }
+  const auto unlock = qScopeGuard([&lock] {
+    if (lock >= 0) ::close(lock);
+  });
+  const QStringList before = Entries(f.Dir.path());
+  const QByteArray kmrBefore = ReadAll(f.Kmr());
+
+  TKvoImage c;
+  QVERIFY(c.LoadImage(f.Image));
+  QCOMPARE(c.NMeasurements(), 2);
+  const QString opened = busy ? FormatMsg(R_OPENBUSY, QStringLiteral("photo.png"))
+                              : FormatMsg(R_SAVEUNFINISHED, QStringLiteral("photo.png")) + SaveSetPrefix(f.Image) +
+                                    QStringLiteral(".jnl is damaged");
+  QVERIFY2(c.FileError().startsWith(opened), qPrintable(c.FileError()));
+  c.AddMeasurement(GoldenList()[2]);
+  QVERIFY(!c.SaveMeasurements(true));
+  const QString refused = busy ? FormatMsg(R_SAVEBUSY, QStringLiteral("photo.png")) : opened;
+  QVERIFY2(c.FileError().startsWith(refused), qPrintable(c.FileError()));
+  QCOMPARE(Entries(f.Dir.path()), before);
+  QCOMPARE(ReadAll(f.Kmr()), kmrBefore);
+  QVERIFY(c.MeasurementsNotSaved());
+
+  if (busy) {
+    ::close(lock);
+    lock = -1;
+  } else {
+    QVERIFY(QFile::remove(journal));
+  }
+  QVERIFY2(c.SaveMeasurements(true), qPrintable(c.FileError()));
+  QVERIFY(!QFileInfo::exists(staged));
+  TKvoImage d;
+  QVERIFY(d.LoadImage(f.Image));
+  QVERIFY(d.FileError().isEmpty());
+  QCOMPARE(d.NMeasurements(), 3);
+}
+
+void TestSaveSafety::newBrushesSkipLinks() {
+  // A brush file name taken by a link (to nothing, or to a file) is never
+  // given to a new brush: a save never writes through a link, so every save
+  // of that brush would be refused.
+  Fixture f;
+  QTemporaryDir elsewhere;
+  const QString outside = elsewhere.filePath(QStringLiteral("outside"));
+  QVERIFY(WriteAll(outside, "not a brush file"));
+  QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("nothing")), f.Brush(1)));
+  QVERIFY(QFile::link(outside, f.Brush(3)));
+  TKvoImage c;
+  QVERIFY(c.LoadImage(f.Image));
+  QList<int> numbers;
+  for (int k = 0; k < 2; ++k) {
+    const int i = c.AddBrush(5 + 10 * k, 5);
+    c.EditBrush(5 + 10 * k, 5, i, 4, false, false);
+    numbers << c.Measurements()[static_cast<std::size_t>(i)].x2;
+  }
+  QCOMPARE(numbers, QList<int>({2, 4}));
+  QVERIFY2(c.SaveMeasurements(true), qPrintable(c.FileError()));
+  QCOMPARE(ReadAll(outside), QByteArray("not a brush file"));
+  QVERIFY(QFileInfo(f.Brush(1)).isSymLink() && QFileInfo(f.Brush(3)).isSymLink());
+  TKvoImage d;
+  QVERIFY(d.LoadImage(f.Image));
+  QVERIFY2(d.FileError().isEmpty(), qPrintable(d.FileError()));
+  QCOMPARE(d.NMeasurements(), 2);
 }
 
 QTEST_MAIN(TestSaveSafety)
