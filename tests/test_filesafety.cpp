@@ -70,7 +70,7 @@ struct Fixture {
   QString Image;
   Fixture() : Image(Dir.filePath(QStringLiteral("photo.png"))) { SolidImage(40, 30).save(Image); }
   QString Kmr() const { return Image + QStringLiteral(".kmr"); }
-  QStringList Files() const { return QDir(Dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name); }
+  QStringList Files() const { return Entries(Dir.path()); }
 };
 
 }  // namespace

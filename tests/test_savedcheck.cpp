@@ -15,11 +15,6 @@
 
 namespace {
 
-bool WriteNew(const QString& Name, const QByteArray& Bytes) {
-  QFile f(Name);
-  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(Bytes) == Bytes.size();
-}
-
 bool WriteInPlace(const QString& Name, const QByteArray& Bytes) {
   QFile f(Name);
   return f.open(QIODevice::ReadWrite) && f.write(Bytes) == Bytes.size();
@@ -64,7 +59,7 @@ class TestSavedCheck : public QObject {
 
 void TestSavedCheck::stampSeesEveryWrite() {
   const QString name = FDir.filePath(QStringLiteral("stamp.kmr"));
-  QVERIFY(WriteNew(name, "abcdef"));
+  QVERIFY(WriteAll(name, "abcdef"));
   const TFileStamp first = FileStamp(name);
   QVERIFY(first.Exists);
   QCOMPARE(FileStamp(name), first);
@@ -76,7 +71,7 @@ void TestSavedCheck::stampSeesEveryWrite() {
   QVERIFY(second != first);
   // Replaced by another file of the same content.
   const QString other = FDir.filePath(QStringLiteral("other.kmr"));
-  QVERIFY(WriteNew(other, "abcdeX"));
+  QVERIFY(WriteAll(other, "abcdeX"));
   QVERIFY(QFile::remove(name));
   QVERIFY(QFile::rename(other, name));
   QVERIFY(FileStamp(name) != second);
