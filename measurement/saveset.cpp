@@ -382,7 +382,9 @@ bool RecoverJournal(const TNames& N, const QByteArray& Journal, QString& Error) 
   bool finished = Journal != N.UndoJournal();
   for (TEntry& e : entries) {
     e.Renamed = KindOf(e.Staged) == TKind::Missing;
-    finished = finished && e.Renamed;
+    // A replaced target that is gone was moved aside but never got its new
+    // file (the staged one went otherwise): its backup is the only copy.
+    finished = finished && e.Renamed && (e.Backup.isEmpty() || KindOf(e.Target) != TKind::Missing);
   }
   if (!finished) return UndoSave(N, entries, Journal, Error);
   // Every file was in place: the save is whole, its backups go.

@@ -341,6 +341,29 @@ void TestSaveSet::missingFilesNeverCountAsAdded() {
       ++it;
   }
   QCOMPARE(state.size(), kOld.size() + 2);  // the staged brush 2 and the journal
+  {
+    TSaveFolder g;
+    QVERIFY(WriteFolder(g.Dir.path(), state));
+    QString error;
+    QVERIFY2(RecoverSaveSet(g.Picture, error) == TRecovery::Done, qPrintable(error));
+    QCOMPARE(Contents(g.Dir.path()), kOld);
+    QCOMPARE(Entries(g.Dir.path()).size(), kOld.size());
+  }
+  // Without hard links: a kill once the measurements file was moved aside,
+  // and then its staged file went. Every staged file is gone, but the save
+  // never finished: the backup holds the only old list.
+  TSaveFolder h;
+  QVERIFY(WriteFolder(h.Dir.path(), kOld));
+  TSaveRun noLinks;
+  {
+    const TFaults faults(NoHardLinks);
+    noLinks = SnapshotsOfASave(h);
+  }
+  const auto aside = std::find_if(noLinks.Steps.begin(), noLinks.Steps.end(),
+                                  [](const TFolder& s) { return !s.count(QStringLiteral("p.png.kmr")); });
+  QVERIFY(aside != noLinks.Steps.end());
+  state = *aside;
+  QVERIFY(std::erase_if(state, [](const auto& f) { return f.second == kNew.at("p.png.kmr"); }) == 1);
   TSaveFolder g;
   QVERIFY(WriteFolder(g.Dir.path(), state));
   QString error;
