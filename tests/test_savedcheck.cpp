@@ -15,6 +15,11 @@
 
 namespace {
 
+bool WriteNew(const QString& Name, const QByteArray& Bytes) {
+  QFile f(Name);
+  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(Bytes) == Bytes.size();
+}
+
 bool WriteInPlace(const QString& Name, const QByteArray& Bytes) {
   QFile f(Name);
   return f.open(QIODevice::ReadWrite) && f.write(Bytes) == Bytes.size();
@@ -59,7 +64,7 @@ class TestSavedCheck : public QObject {
 
 void TestSavedCheck::stampSeesEveryWrite() {
   const QString name = FDir.filePath(QStringLiteral("stamp.kmr"));
-  QVERIFY(WriteAll(name, "abcdef"));
+  QVERIFY(WriteNew(name, "abcdef"));
   const TFileStamp first = FileStamp(name);
   QVERIFY(first.Exists);
   QCOMPARE(FileStamp(name), first);
@@ -71,7 +76,7 @@ void TestSavedCheck::stampSeesEveryWrite() {
   QVERIFY(second != first);
   // Replaced by another file of the same content.
   const QString other = FDir.filePath(QStringLiteral("other.kmr"));
-  QVERIFY(WriteAll(other, "abcdeX"));
+  QVERIFY(WriteNew(other, "abcdeX"));
   QVERIFY(QFile::remove(name));
   QVERIFY(QFile::rename(other, name));
   QVERIFY(FileStamp(name) != second);
