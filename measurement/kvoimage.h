@@ -330,8 +330,10 @@ class TKvoCustomImage : public QWidget {
   // Before a save replaces Targets (full names; kvoimage_save.cpp): a save of
   // this picture cut short is undone or finished and staging files left over
   // go; no target may be a symbolic link; unreadable files are replaced only
-  // when the user agrees. False, nothing written, with FFileError set unless
-  // the user declined.
+  // when the user agrees. False when the save must not go on, with
+  // FFileError set unless the user declined: nothing of this save was
+  // written, but files of the one cut short may have been renamed or
+  // removed by then.
   bool PrepareSave(const QStringList& Targets);
   // Called after a save replaced Targets.
   void SavedFiles(const QStringList& Targets);

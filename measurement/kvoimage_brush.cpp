@@ -4,7 +4,7 @@
 #include "kmrfile.h"
 #include "kvoimage.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -145,14 +145,18 @@ QString TKvoCustomImage::GetBrushFile(int Number) const {
 }
 
 int TKvoCustomImage::GetNewBrushNumber() const {
-  if (FMeasurements.empty()) return 1;
   std::set<std::int32_t> used;
   for (const Tmeasurement& m : FMeasurements)
     if (m.kind == mkBrush) used.insert(m.x2);
   for (int n = 1;; ++n) {
     if (used.count(n)) continue;
     const QString f = GetBrushFile(n);
-    if (!f.isEmpty() && QFile::exists(f)) continue;
+    if (f.isEmpty()) return n;
+    // The name as it is, links included (a dangling one too): a save never
+    // writes through a link, so a brush on one could never be saved. The
+    // first brush of a list takes a regular file's name all the same.
+    const QFileInfo info(f);
+    if (info.isSymLink() || (info.exists() && (!FMeasurements.empty() || !info.isFile()))) continue;
     return n;
   }
 }

@@ -272,8 +272,18 @@ bool TKvoCustomImage::LoadImage(const QString& FileName) {
     // A save of this picture cut short is undone or finished before anything
     // is read, also when the measurements file stays unread.
     QString unfinished;
-    if (!RecoverSaveSet(FFileName, unfinished))
-      unfinished = FormatMsg(R_SAVEUNFINISHED, NameOnly(FFileName)) + unfinished;
+    switch (RecoverSaveSet(FFileName, unfinished)) {
+      case TRecovery::Done:
+        unfinished.clear();
+        break;
+      case TRecovery::Busy:
+        // Read all the same; the user is told what may have been missed.
+        unfinished = FormatMsg(R_OPENBUSY, NameOnly(FFileName));
+        break;
+      case TRecovery::Failed:
+        unfinished = FormatMsg(R_SAVEUNFINISHED, NameOnly(FFileName)) + unfinished;
+        break;
+    }
     if (!IsShiftPressed()) LoadSaveMeasurements(true, false);
     for (const QString& before : {unfinished, incomplete})
       if (!before.isEmpty()) FFileError = FFileError.isEmpty() ? before : before + QStringLiteral("\n\n") + FFileError;

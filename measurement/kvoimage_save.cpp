@@ -10,9 +10,15 @@
 
 bool TKvoCustomImage::PrepareSave(const QStringList& Targets) {
   QString error;
-  if (!RecoverSaveSet(FFileName, error)) {
-    FFileError = FormatMsg(R_SAVEUNFINISHED, QFileInfo(FFileName).fileName()) + error;
-    return false;
+  switch (RecoverSaveSet(FFileName, error)) {
+    case TRecovery::Done:
+      break;
+    case TRecovery::Busy:
+      FFileError = FormatMsg(R_SAVEBUSY, QFileInfo(FFileName).fileName());
+      return false;
+    case TRecovery::Failed:
+      FFileError = FormatMsg(R_SAVEUNFINISHED, QFileInfo(FFileName).fileName()) + error;
+      return false;
   }
   // A link in the picture's folder may lead anywhere; the program never
   // writes through one on its own.

@@ -30,6 +30,12 @@ KVO_MSG(R_REPLACEUNREAD,
         "These files could not be read when the picture was opened:\n%s\n\n"
         "Saving replaces them with what is shown now. Replace them?");
 KVO_MSG(R_SAVEUNFINISHED, "An interrupted save of the measurements of %s could not be finished or undone:\n");
+KVO_MSG(R_SAVEBUSY,
+        "Another instance of the program is saving measurements in the folder of %s. Nothing was saved; save "
+        "again once it has finished.");
+KVO_MSG(R_OPENBUSY,
+        "Another instance of the program was saving measurements in the folder of %s while it was opened. If they "
+        "were this picture's, open it again once that save has finished.");
 
 // Labels and painting
 KVO_MSG(R_LINE, "Line ");

@@ -25,16 +25,6 @@ inline void OpenMenu(QWidget* Form, const char* Menu) { emit Form->findChild<QMe
 // A line as the tests' measurements files hold it: no line width.
 inline Tmeasurement LineM(int X1, int Y1, int X2, int Y2) { return LineRecord(X1, Y1, X2, Y2, 0); }
 
-inline QByteArray ReadAll(const QString& Name) {
-  QFile f(Name);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-inline bool WriteAll(const QString& Name, const QByteArray& Bytes) {
-  QFile f(Name);
-  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(Bytes) == Bytes.size();
-}
-
 // A solid picture file (PNG) and, when List is given, its measurements file.
 inline QString MakePicture(const QString& Name, QSize Size = QSize(40, 30), QRgb Color = 0xFF336699) {
   SolidImage(Size.width(), Size.height(), Color).save(Name, "PNG");

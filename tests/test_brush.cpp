@@ -31,17 +31,6 @@ void Prepare(TKvoImage& c, int w = 20, int h = 16, const QString& file = {}) {
 // The mask of a measurement as its 32-bit pixels, whatever form it is kept in.
 QImage MaskOf(TKvoImage& c, int index) { return MaskToArgb(*c.MaskAt(c.Measurements()[index].y2)); }
 
-QByteArray ReadAll(const QString& name) {
-  QFile f(name);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteText(const QString& name, const QByteArray& text) {
-  QFile f(name);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(text);
-}
-
 }  // namespace
 
 class TestBrush : public QObject {
@@ -316,14 +305,14 @@ void TestBrush::brushNumbers() {
   TKvoImage c;
   Prepare(c, 20, 16, dir.filePath(QStringLiteral("photo.png")));
   QCOMPARE(c.GetBrushFile(3), dir.filePath(QStringLiteral("photo.png3.bsel")));
-  WriteText(c.GetBrushFile(1), "x");
+  QVERIFY(WriteAll(c.GetBrushFile(1), "x"));
   QCOMPARE(c.AddBrush(0, 0), 0);
   QCOMPARE(c.Measurements()[0].x2, 1);  // the first brush is 1 whatever is on disk
   QCOMPARE(c.GetNewBrushNumber(), 2);
   c.AddBrush(0, 0);
   QCOMPARE(c.GetNewBrushNumber(), 3);
   c.DeleteMeasurement(1);
-  WriteText(c.GetBrushFile(2), "x");
+  QVERIFY(WriteAll(c.GetBrushFile(2), "x"));
   QCOMPARE(c.GetNewBrushNumber(), 3);
 }
 
@@ -332,7 +321,7 @@ void TestBrush::pastedPictureHasNoBrushFiles() {
   const QString keep = QDir::currentPath();
   QVERIFY(QDir::setCurrent(dir.path()));
   const auto back = qScopeGuard([&keep] { QDir::setCurrent(keep); });
-  WriteText(QStringLiteral("2.bsel"), "x");
+  QVERIFY(WriteAll(QStringLiteral("2.bsel"), "x"));
   {
     TKvoImage c;
     Prepare(c);
@@ -349,7 +338,7 @@ void TestBrush::brushFileRoundTrip() {
   QTemporaryDir dir;
   const QString name = dir.filePath(QStringLiteral("photo.png3.bsel"));
   const QString bystander = dir.filePath(QStringLiteral("photo.png3.png"));
-  WriteText(bystander, "someone else's file");
+  QVERIFY(WriteAll(bystander, "someone else's file"));
 
   QImage mask = SolidImage(5, 3, 0);
   mask.setPixel(1, 1, qRgba(10, 20, 30, 128));
@@ -528,7 +517,7 @@ void TestBrush::unusedBrushFilesKeptByTheSavedMeasurements() {
   QFETCH(QList<int>, used);
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("photo.png"));
-  WriteText(file + QStringLiteral(".kmr"), kmr);
+  QVERIFY(WriteAll(file + QStringLiteral(".kmr"), kmr));
   // Brush files 1 to 3 and an unrelated temporary file (a report picture).
   const QStringList names{file + "1.bsel", file + "2.bsel", file + "3.bsel", dir.filePath(QStringLiteral("123.png"))};
   ScriptedPrompts prompts;

@@ -43,11 +43,6 @@ Tmeasurement Polygon() {
   return m;
 }
 
-QByteArray ReadAll(const QString& Path) {
-  QFile f(Path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // Answers the factor dialog: Text typed into one of its edits, then OK.
 std::function<int(QDialog&)> TypeAndConfirm(QLineEdit* (TFConvert::*Edit)() const, QString Text) {
   return [Edit, Text](QDialog& d) {

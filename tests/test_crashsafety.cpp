@@ -15,15 +15,6 @@
 
 namespace {
 
-QByteArray ReadBytes(const QString& Name) {
-  QFile f(Name);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QStringList FileNames(const QString& Dir) {
-  return QDir(Dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
 const QString kPicture = QStringLiteral("photo.png");
 const QString kSettings = QStringLiteral("settings.cfg");
 const QString kKmr = QStringLiteral("photo.png.kmr");
@@ -75,7 +66,7 @@ void TestCrashSafety::initTestCase() {
     SetProgramArguments({});
     for (const QString& f : SaveDocumentFiles(picture, ref.filePath(kSettings), v)) {
       const QString name = QFileInfo(f).fileName();
-      FVersion[v][name] = ReadBytes(f);
+      FVersion[v][name] = ReadAll(f);
       QVERIFY(!FVersion[v][name].isEmpty());
       FNames[v] << name;
     }
@@ -86,7 +77,7 @@ void TestCrashSafety::initTestCase() {
 }
 
 void TestCrashSafety::ResetWork(int V) {
-  for (const QString& f : FileNames(FWork.path()))
+  for (const QString& f : Entries(FWork.path()))
     if (f != kPicture) QVERIFY(QFile::remove(Work(f)));
   for (const QString& n : FNames[V]) {
     QFile f(Work(n));
@@ -112,16 +103,16 @@ int TestCrashSafety::CheckOneVersion(const QString& When, const QStringList& May
     QTest::qFail(qPrintable(When + QStringLiteral(": ") + What), __FILE__, __LINE__);
     return -1;
   };
-  const QByteArray kmr = ReadBytes(Work(kKmr));
+  const QByteArray kmr = ReadAll(Work(kKmr));
   const int v = kmr == FVersion[0][kKmr] ? 0 : kmr == FVersion[1][kKmr] ? 1 : -1;
   if (v < 0) return fail(QStringLiteral("the measurements file is torn or missing (%1 bytes)").arg(kmr.size()));
   for (const QString& n : FNames[v]) {
     if (n == kSettings) continue;
-    const QByteArray bytes = ReadBytes(Work(n));
+    const QByteArray bytes = ReadAll(Work(n));
     if (bytes != FVersion[v][n])
       return fail(QStringLiteral("%1 is not of version %2 as the list (%3 bytes)").arg(n).arg(v).arg(bytes.size()));
   }
-  for (const QString& f : FileNames(FWork.path())) {
+  for (const QString& f : Entries(FWork.path())) {
     if (f == kPicture || FNames[v].contains(f)) continue;
     if (!MayStay.contains(f)) return fail(QStringLiteral("unexpected file ") + f);
   }
@@ -137,8 +128,11 @@ QProcess* TestCrashSafety::StartChild(const QStringList& Arguments) {
 
 void TestCrashSafety::killedAtEveryStepOfASave_data() {
   QTest::addColumn<int>("from");
-  QTest::newRow("a save that adds a brush file") << 0;
-  QTest::newRow("a save that drops a brush file") << 1;
+  QTest::addColumn<bool>("failing");
+  QTest::newRow("a save that adds a brush file") << 0 << false;
+  QTest::newRow("a save that drops a brush file") << 1 << false;
+  QTest::newRow("a save that adds a brush file, undone") << 0 << true;
+  QTest::newRow("a save that drops a brush file, undone") << 1 << true;
 }
 
 void TestCrashSafety::killedAtEveryStepOfASave() {
@@ -146,26 +140,34 @@ void TestCrashSafety::killedAtEveryStepOfASave() {
   // step 1, 2, ... of the save (each file staged, the journal, each backup
   // and rename, the journal's removal), until a save runs to its end. A new
   // process then opens the picture: the old version as long as the last
-  // rename was not made, the new one from then on.
+  // rename was not made, the new one from then on. When Failing, the last
+  // rename fails and the steps go on through the save's undo: the old
+  // version all along.
   QFETCH(int, from);
+  QFETCH(bool, failing);
   const int to = 1 - from;
   QList<int> found;
   for (int step = 1;; ++step) {
     QVERIFY2(step < 100, "the save never finished");
     ResetWork(from);
-    std::unique_ptr<QProcess> child(StartChild({QStringLiteral("steps"), FWork.path(), QString::number(to),
-                                                QString::number(step)}));
+    QStringList arguments{QStringLiteral("steps"), FWork.path(), QString::number(to), QString::number(step)};
+    if (failing) arguments << QStringLiteral("fail");
+    std::unique_ptr<QProcess> child(StartChild(arguments));
     QVERIFY(child->waitForFinished(-1));
     const bool finished = child->exitStatus() == QProcess::NormalExit;
-    if (finished) QVERIFY2(child->exitCode() == 0, child->readAllStandardError().constData());
+    const QByteArray err = child->readAllStandardError();
+    if (finished) {
+      QVERIFY2(child->exitCode() == (failing ? 2 : 0), err.constData());
+      if (failing) QVERIFY2(err.contains("photo.png.kmr: ") && !err.contains("put back"), err.constData());
+    }
     const QString when = QStringLiteral("killed at step %1, then opened").arg(step);
     OpenInNewProcess(when);
     if (QTest::currentTestFailed()) return;
     const int v = CheckOneVersion(when, FNames[from]);
     if (QTest::currentTestFailed()) return;
     if (finished) {
-      QCOMPARE(v, to);
-      QCOMPARE(ReadBytes(Work(kSettings)), FVersion[to][kSettings]);
+      QCOMPARE(v, failing ? from : to);
+      if (!failing) QCOMPARE(ReadAll(Work(kSettings)), FVersion[to][kSettings]);
       break;
     }
     found << (v == to);
@@ -173,8 +175,9 @@ void TestCrashSafety::killedAtEveryStepOfASave() {
   // Old up to some step, new after it; killed after the last rename, the
   // new version stands, with nothing left over.
   QVERIFY(found.size() > 8);
-  QVERIFY(found.first() == 0 && found.last() == 1);
   QVERIFY(std::is_sorted(found.begin(), found.end()));
+  QCOMPARE(found.first(), 0);
+  QCOMPARE(found.last(), failing ? 0 : 1);
 }
 
 void TestCrashSafety::killedAtAnyMoment() {

@@ -73,21 +73,11 @@ const QStringList EveryKindCsvRows{
     "Polygon 2,10",
 };
 
-QByteArray ReadAll(const QString& name) {
-  QFile f(name);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
 // The lines of a report as text.
 QStringList Lines(const QByteArray& bytes) {
   QStringList l;
   for (const QByteArray& b : SplitReportLines(bytes)) l << QString::fromUtf8(b);
   return l;
-}
-
-bool WriteAll(const QString& name, const QByteArray& bytes) {
-  QFile f(name);
-  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 }  // namespace

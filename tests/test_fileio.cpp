@@ -10,16 +10,6 @@
 
 namespace {
 
-QByteArray ReadAll(const QString& Name) {
-  QFile f(Name);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool WriteAll(const QString& Name, const QByteArray& Bytes) {
-  QFile f(Name);
-  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(Bytes) == Bytes.size();
-}
-
 }  // namespace
 
 class TestFileIo : public QObject {

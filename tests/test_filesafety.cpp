@@ -18,16 +18,6 @@
 
 namespace {
 
-QByteArray ReadBytes(const QString& Name) {
-  QFile f(Name);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool WriteBytes(const QString& Name, const QByteArray& Bytes) {
-  QFile f(Name);
-  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(Bytes) == Bytes.size();
-}
-
 QByteArray Encode(const QImage& Image, const char* Format, bool Progressive = false) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
@@ -80,7 +70,7 @@ struct Fixture {
   QString Image;
   Fixture() : Image(Dir.filePath(QStringLiteral("photo.png"))) { SolidImage(40, 30).save(Image); }
   QString Kmr() const { return Image + QStringLiteral(".kmr"); }
-  QStringList Files() const { return QDir(Dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name); }
+  QStringList Files() const { return Entries(Dir.path()); }
 };
 
 }  // namespace
@@ -121,7 +111,7 @@ void TestFileSafety::nonRegularFilesAreNotRead() {
   Fixture f;
   const bool brush = file == QLatin1String("brush");
   const QString name = brush ? f.Image + QStringLiteral("1.bsel") : f.Kmr();
-  if (brush) QVERIFY(WriteBytes(f.Kmr(), "[Main]\nconversion=2\n\n[MS0]\nkind=11\nx2=1\noptions=1\n"));
+  if (brush) QVERIFY(WriteAll(f.Kmr(), "[Main]\nconversion=2\n\n[MS0]\nkind=11\nx2=1\noptions=1\n"));
   if (kind == QLatin1String("fifo"))
     QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
   else
@@ -171,7 +161,7 @@ void TestFileSafety::failedSaveKeepsEveryOldFile() {
   }
   QVERIFY(c.SaveMeasurements(true));
   const QString brush1 = f.Image + QStringLiteral("1.bsel"), brush2 = f.Image + QStringLiteral("2.bsel");
-  const QByteArray oldKmr = ReadBytes(f.Kmr()), oldBrush1 = ReadBytes(brush1);
+  const QByteArray oldKmr = ReadAll(f.Kmr()), oldBrush1 = ReadAll(brush1);
   QVERIFY(!oldBrush1.isEmpty());
 
   // Both masks change and the list grows well past the brush files' size.
@@ -195,8 +185,8 @@ void TestFileSafety::failedSaveKeepsEveryOldFile() {
   QVERIFY(!ok);
   QVERIFY(!c.FileError().isEmpty());
   // The first brush file was written in full, yet nothing was replaced.
-  QCOMPARE(ReadBytes(brush1), oldBrush1);
-  QCOMPARE(ReadBytes(f.Kmr()), oldKmr);
+  QCOMPARE(ReadAll(brush1), oldBrush1);
+  QCOMPARE(ReadAll(f.Kmr()), oldKmr);
   QStringList expected{"photo.png", "photo.png.kmr", "photo.png1.bsel", "photo.png2.bsel"};
   QCOMPARE(f.Files(), expected);  // no staged file left behind
   QVERIFY(c.MeasurementsNotSaved());
@@ -208,10 +198,10 @@ void TestFileSafety::textTheEncoderRefusesIsDropped() {
   Fixture f;
   QImage source(8, 6, QImage::Format_ARGB32);
   source.fill(0xFF336699);
-  QVERIFY(WriteBytes(f.Image, PngWithChunks(source, {TextChunk("\x01", "bad"), TextChunk("Title", "kept")})));
-  QVERIFY(WriteBytes(f.Image + QStringLiteral("1.bsel"),
+  QVERIFY(WriteAll(f.Image, PngWithChunks(source, {TextChunk("\x01", "bad"), TextChunk("Title", "kept")})));
+  QVERIFY(WriteAll(f.Image + QStringLiteral("1.bsel"),
                      PngWithChunks(SolidImage(8, 6, 0x80FF0000), {TextChunk(" ", "bad"), TextChunk("Title", "mask")})));
-  QVERIFY(WriteBytes(f.Kmr(), "[Main]\nconversion=1\n\n[MS0]\nkind=11\nx2=1\noptions=1\n"));
+  QVERIFY(WriteAll(f.Kmr(), "[Main]\nconversion=1\n\n[MS0]\nkind=11\nx2=1\noptions=1\n"));
 
   QStringList shown, answers;
   SetPromptHandler({[&](const TMessageRequest& r) {
@@ -270,8 +260,8 @@ void TestFileSafety::incompleteJpegWarns() {
   QFETCH(bool, warned);
   QTemporaryDir dir;
   const QString name = dir.filePath(QStringLiteral("scan.jpg"));
-  QVERIFY(WriteBytes(name, bytes));
-  QVERIFY(WriteBytes(name + QStringLiteral(".kmr"), "[Main]\nconversion=2\n\n[MS0]\nkind=10\n"));
+  QVERIFY(WriteAll(name, bytes));
+  QVERIFY(WriteAll(name + QStringLiteral(".kmr"), "[Main]\nconversion=2\n\n[MS0]\nkind=10\n"));
   TKvoImage c;
   QVERIFY(c.LoadImage(name));
   // Opened all the same, measurements included, and the user is told.
@@ -333,7 +323,7 @@ void TestFileSafety::pngChunksMustFit() {
   // As a brush file a damaged one is unreadable; as a picture it is refused.
   QTemporaryDir dir;
   const QString name = dir.filePath(QStringLiteral("photo.png"));
-  QVERIFY(WriteBytes(name, bytes));
+  QVERIFY(WriteAll(name, bytes));
   if (fit) return;
   QImage mask;
   QVERIFY(!LoadBrushFile(mask, name));

@@ -20,17 +20,6 @@
 
 namespace {
 
-QByteArray ReadBytes(const QString& name) {
-  QFile f(name);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return f.readAll();
-}
-
-bool WriteBytes(const QString& name, const QByteArray& bytes) {
-  QFile f(name);
-  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
 // A folder holding photo.png (40 x 30, white).
 struct Fixture {
   QTemporaryDir Dir;
@@ -103,7 +92,7 @@ void TestKmrControl::saveAndLoadThroughControl() {
   }
   std::vector<Tmeasurement> expected = GoldenList();
   expected.pop_back();
-  QCOMPARE(ReadBytes(f.Kmr()), WriteMeasurementsText(0.25L, expected));
+  QCOMPARE(ReadAll(f.Kmr()), WriteMeasurementsText(0.25L, expected));
 
   TKvoImage c;
   QVERIFY(c.LoadImage(f.Image));
@@ -116,7 +105,7 @@ void TestKmrControl::saveAndLoadThroughControl() {
   QVERIFY(!c.MeasurementsNotSaved());
   // Saving again without changes writes the same bytes.
   QVERIFY(c.SaveMeasurements(true));
-  QCOMPARE(ReadBytes(f.Kmr()), WriteMeasurementsText(0.25L, expected));
+  QCOMPARE(ReadAll(f.Kmr()), WriteMeasurementsText(0.25L, expected));
 
   // No file name or no measurements file: nothing read, the list is cleared.
   c.SetFileName(f.Dir.filePath(QStringLiteral("other.png")));
@@ -147,7 +136,7 @@ void TestKmrControl::notSavedComparesWithDisk() {
   c.SetConversion(1);
   QVERIFY(!c.MeasurementsNotSaved());
   // A file that differs only in its line ends is not the saved state.
-  QVERIFY(WriteBytes(f.Kmr(), ReadBytes(f.Kmr()).replace("\n", "\r\n")));
+  QVERIFY(WriteAll(f.Kmr(), ReadAll(f.Kmr()).replace("\n", "\r\n")));
   QVERIFY(c.MeasurementsNotSaved());
 }
 
@@ -170,7 +159,7 @@ void TestKmrControl::brushFilesSavedWithMeasurements() {
     QVERIFY(c.SaveMeasurements(true));
     QVERIFY(QFileInfo::exists(f.Image + QStringLiteral("1.bsel")));
     QVERIFY(!c.MeasurementsNotSaved());
-    QVERIFY(ReadBytes(f.Kmr()).contains("\nx2=1\ny2=-1\n"));
+    QVERIFY(ReadAll(f.Kmr()).contains("\nx2=1\ny2=-1\n"));
     mask = *c.MaskAt(c.Measurements()[0].y2);
     // A stroke changes the mask, not the text: still unsaved.
     c.EditBrush(20, 20, i, 3, false, false);
@@ -196,7 +185,7 @@ void TestKmrControl::failedSaveKeepsOldFile() {
   QFETCH(QString, how);
   Fixture f;
   const QByteArray old = "[Main]\nconversion=3\n";
-  QVERIFY(WriteBytes(f.Kmr(), old));
+  QVERIFY(WriteAll(f.Kmr(), old));
   TKvoImage c;
   QVERIFY(c.LoadImage(f.Image));
   for (int i = 0; i < 50; ++i) c.AddMeasurement(GoldenList()[static_cast<std::size_t>(i % 6)]);
@@ -223,7 +212,7 @@ void TestKmrControl::failedSaveKeepsOldFile() {
   }
   QVERIFY(!ok);
   QVERIFY(!c.FileError().isEmpty());
-  QCOMPARE(ReadBytes(f.Kmr()), old);
+  QCOMPARE(ReadAll(f.Kmr()), old);
   QCOMPARE(QDir(f.Dir.path()).entryList(QDir::Files), QStringList({"photo.png", "photo.png.kmr"}));
   QVERIFY(c.MeasurementsNotSaved());
   QVERIFY(!c.NoPaint());
@@ -243,7 +232,7 @@ void TestKmrControl::hostileFilesLoadOrAreRefused() {
       "[MS5]\nkind=7\ndata=#a@b#1\nlinewidth=2147483647\n"
       "[MS6]\nkind=10\nx2=-2147483648\n"
       "[MS7]\nkind=6\nx1=-2147483648\ny1=-2147483648\nx2=2147483647\ny2=2147483647\n";
-  QVERIFY(WriteBytes(f.Kmr(), hostile));
+  QVERIFY(WriteAll(f.Kmr(), hostile));
   {
     TKvoImage c;
     c.resize(40, 30);
@@ -283,8 +272,8 @@ void TestKmrControl::loadImageFailureChangesNothing() {
   c.AddMeasurement(GoldenList()[0]);
   const QString bad = f.Dir.filePath(QStringLiteral("bad.png"));
   if (!content.isEmpty()) {
-    QVERIFY(WriteBytes(bad, content));
-    QVERIFY(WriteBytes(bad + QStringLiteral(".kmr"), "[Main]\nconversion=5\n"));
+    QVERIFY(WriteAll(bad, content));
+    QVERIFY(WriteAll(bad + QStringLiteral(".kmr"), "[Main]\nconversion=5\n"));
   }
   QVERIFY(!c.LoadImage(bad));
   QVERIFY(c.FileError().contains(QStringLiteral("bad.png")));
@@ -302,7 +291,7 @@ void TestKmrControl::loadImageFailureChangesNothing() {
 
 void TestKmrControl::loadImageWithShiftSkipsMeasurements() {
   Fixture f;
-  QVERIFY(WriteBytes(f.Kmr(), "[Main]\nconversion=2\n\n[MS0]\nkind=1\n"));
+  QVERIFY(WriteAll(f.Kmr(), "[Main]\nconversion=2\n\n[MS0]\nkind=1\n"));
   {
     HeldKeys shift(Qt::ShiftModifier);
     TKvoImage c;
@@ -416,7 +405,7 @@ void TestKmrControl::canCloseOnPastedImage() {
     } else {
       QCOMPARE(c.FileName(), dir.filePath(saveAs));
       QCOMPARE(QImage(c.FileName()).size(), QSize(8, 6));
-      QCOMPARE(ReadBytes(c.FileName() + QStringLiteral(".kmr")), QByteArray("[Main]\nconversion=1\n"));
+      QCOMPARE(ReadAll(c.FileName() + QStringLiteral(".kmr")), QByteArray("[Main]\nconversion=1\n"));
     }
   }
 }
@@ -481,7 +470,7 @@ void TestKmrControl::saveImageAsForcesExtension() {
 void TestKmrControl::saveImageAsAsksAboutFinalName() {
   QTemporaryDir dir;
   const QString existing = dir.filePath(QStringLiteral("scan.png"));
-  QVERIFY(WriteBytes(existing, "keep me"));
+  QVERIFY(WriteAll(existing, "keep me"));
   TKvoImage c;
   c.SetPicture(SolidImage(8, 6));
   c.SetLoaded(true);
@@ -496,7 +485,7 @@ void TestKmrControl::saveImageAsAsksAboutFinalName() {
   QCOMPARE(prompts.FileRequests.at(0).Title, QStringLiteral("Save Image and Measurements As"));
   QVERIFY(!prompts.FileRequests.at(0).ConfirmOverwrite);
   QCOMPARE(prompts.Shown, QStringList{QStringLiteral("Do you want to overwrite scan.png?")});
-  QCOMPARE(ReadBytes(existing), QByteArray("keep me"));
+  QCOMPARE(ReadAll(existing), QByteArray("keep me"));
   QVERIFY(c.FileName().isEmpty());
   // Yes overwrites.
   QVERIFY(c.SaveImageAs());

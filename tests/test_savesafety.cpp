@@ -8,27 +8,47 @@
 #include "saveset.h"
 #include "testsupport.h"
 
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
 
-QByteArray ReadBytes(const QString& Name) {
-  QFile f(Name);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+// Permission bits don't stop root reading: run as root, the rows about them
+// run again in a child of this program that first becomes nobody.
+constexpr char kAsNobody[] = "KVO_TEST_AS_NOBODY";
+const bool kDroppedToNobody = [] {
+  if (!qEnvironmentVariableIsSet(kAsNobody) || ::geteuid() != 0) return false;
+  const passwd* nobody = ::getpwnam("nobody");
+  if (!nobody || ::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
+    std::_Exit(70);
+  return true;
+}();
 
-bool WriteBytes(const QString& Name, const QByteArray& Bytes) {
-  QFile f(Name);
-  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(Bytes) == Bytes.size();
-}
-
-QStringList Entries(const QString& Dir) {
-  return QDir(Dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+// Runs the current row in a child as nobody; false when it did not pass
+// there (its output in Output).
+bool PassesAsNobody(QByteArray& Output) {
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QLatin1String(kAsNobody), QStringLiteral("1"));
+  env.insert(QStringLiteral("HOME"), QDir::tempPath());
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  const QString row = QString::fromLatin1(QTest::currentTestFunction()) + u':' + QString::fromLatin1(QTest::currentDataTag());
+  child.start(QCoreApplication::applicationFilePath(), {row});
+  const bool ended = child.waitForFinished(120000);
+  Output = child.readAll();
+  return ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
+         Output.contains("PASS   : TestSaveSafety::" + row.toLatin1().replace(':', '(') + ')');
 }
 
 QByteArray BrushPng(const QImage& Mask) {
@@ -66,6 +86,9 @@ class TestSaveSafety : public QObject {
   void brushSaveErrorsNameTheReason();
   void leftoversGoAtOpenAndSave_data();
   void leftoversGoAtOpenAndSave();
+  void recoveryThatCannotActIsReported_data();
+  void recoveryThatCannotActIsReported();
+  void newBrushesSkipLinks();
 };
 
 void TestSaveSafety::longNamesSave() {
@@ -113,17 +136,17 @@ void TestSaveSafety::linksAreNotWrittenThrough() {
   const QByteArray mask = BrushPng(SolidImage(3, 2, 0x80FF0000));
   QByteArray kmr = kListWithBrush;
   if (link == QLatin1String("kmr")) {
-    if (!dangling) QVERIFY(WriteBytes(victim, kmr));
-    QVERIFY(WriteBytes(f.Brush(1), mask));
+    if (!dangling) QVERIFY(WriteAll(victim, kmr));
+    QVERIFY(WriteAll(f.Brush(1), mask));
   } else {
-    if (!dangling) QVERIFY(WriteBytes(victim, mask));
-    QVERIFY(WriteBytes(f.Kmr(), kmr));
+    if (!dangling) QVERIFY(WriteAll(victim, mask));
+    QVERIFY(WriteAll(f.Kmr(), kmr));
   }
   QVERIFY(QFile::link(victim, linkName));
-  const QByteArray victimBefore = ReadBytes(victim);
+  const QByteArray victimBefore = ReadAll(victim);
   const QStringList before = Entries(f.Dir.path());
-  const QByteArray kmrBefore = ReadBytes(f.Kmr());
-  const QByteArray brushBefore = ReadBytes(f.Brush(1));
+  const QByteArray kmrBefore = ReadAll(f.Kmr());
+  const QByteArray brushBefore = ReadAll(f.Brush(1));
 
   ScriptedPrompts prompts;
   prompts.Install();
@@ -143,19 +166,19 @@ void TestSaveSafety::linksAreNotWrittenThrough() {
   QCOMPARE(c.FileError(), FormatMsg(R_SAVELINK, linkName));
   QVERIFY(prompts.Shown.isEmpty());
   QCOMPARE(QFileInfo(linkName).symLinkTarget(), victim);
-  QCOMPARE(ReadBytes(victim), victimBefore);
+  QCOMPARE(ReadAll(victim), victimBefore);
   QCOMPARE(QFileInfo::exists(victim), !dangling);
   QCOMPARE(Entries(elsewhere.path()).size(), dangling ? 0 : 1);
   QCOMPARE(Entries(f.Dir.path()), before);
-  QCOMPARE(ReadBytes(f.Kmr()), kmrBefore);
-  QCOMPARE(ReadBytes(f.Brush(1)), brushBefore);
+  QCOMPARE(ReadAll(f.Kmr()), kmrBefore);
+  QCOMPARE(ReadAll(f.Brush(1)), brushBefore);
 }
 
 void TestSaveSafety::saveAsWritesThroughTheLinkTheUserChose() {
   QTemporaryDir dir, elsewhere;
   const QString real = elsewhere.filePath(QStringLiteral("real.png"));
   const QString chosen = dir.filePath(QStringLiteral("chosen.png"));
-  QVERIFY(WriteBytes(real, "old picture"));
+  QVERIFY(WriteAll(real, "old picture"));
   QVERIFY(QFile::link(real, chosen));
   TKvoImage c;
   c.SetPicture(SolidImage(8, 6));
@@ -168,7 +191,7 @@ void TestSaveSafety::saveAsWritesThroughTheLinkTheUserChose() {
   QVERIFY2(c.SaveImageAs(), qPrintable(c.FileError()));
   QVERIFY(QFileInfo(chosen).isSymLink());
   QCOMPARE(QImage(real).size(), QSize(8, 6));
-  QCOMPARE(ReadMeasurementsText(ReadBytes(chosen + QStringLiteral(".kmr"))).Measurements.size(), 1u);
+  QCOMPARE(ReadMeasurementsText(ReadAll(chosen + QStringLiteral(".kmr"))).Measurements.size(), 1u);
 }
 
 void TestSaveSafety::unreadFilesAreReplacedOnlyWhenAsked_data() {
@@ -188,25 +211,29 @@ void TestSaveSafety::unreadFilesAreReplacedOnlyWhenAsked() {
     QByteArray noise(100 * 1024, 0);
     QRandomGenerator rng(20);
     for (char& b : noise) b = static_cast<char>(rng.bounded(256));
-    QVERIFY(WriteBytes(f.Kmr(), noise));
+    QVERIFY(WriteAll(f.Kmr(), noise));
   } else if (how == QLatin1String("large")) {
     QFile big(f.Kmr());
     QVERIFY(big.open(QIODevice::WriteOnly));
     QVERIFY(big.resize(kMaxMeasurementsFileSize + 1));  // sparse
   } else if (how == QLatin1String("permission")) {
-    if (::geteuid() == 0) QSKIP("permission bits don't stop root reading; the other rows read nothing either");
-    QVERIFY(WriteBytes(f.Kmr(), "[Main]\nconversion=4\n"));
+    if (::geteuid() == 0) {
+      QByteArray output;
+      QVERIFY2(PassesAsNobody(output), output.constData());
+      return;
+    }
+    QVERIFY(WriteAll(f.Kmr(), "[Main]\nconversion=4\n"));
     QVERIFY(QFile::setPermissions(f.Kmr(), QFileDevice::WriteOwner));
   } else {
-    QVERIFY(WriteBytes(f.Kmr(), kListWithBrush));
-    QVERIFY(WriteBytes(f.Brush(1), "not a picture at all"));
+    QVERIFY(WriteAll(f.Kmr(), kListWithBrush));
+    QVERIFY(WriteAll(f.Brush(1), "not a picture at all"));
   }
-  const QByteArray kmrBefore = brush ? ReadBytes(f.Kmr()) : QByteArray();
+  const QByteArray kmrBefore = brush ? ReadAll(f.Kmr()) : QByteArray();
   const qint64 sizeBefore = QFileInfo(unread).size();
-  const QByteArray unreadBefore = sizeBefore < 1024 * 1024 ? ReadBytes(unread) : QByteArray();
+  const QByteArray unreadBefore = sizeBefore < 1024 * 1024 ? ReadAll(unread) : QByteArray();
   const auto unchanged = [&] {
-    return QFileInfo(unread).size() == sizeBefore && (unreadBefore.isEmpty() || ReadBytes(unread) == unreadBefore) &&
-           (!brush || ReadBytes(f.Kmr()) == kmrBefore);
+    return QFileInfo(unread).size() == sizeBefore && (unreadBefore.isEmpty() || ReadAll(unread) == unreadBefore) &&
+           (!brush || ReadAll(f.Kmr()) == kmrBefore);
   };
 
   TKvoImage c;
@@ -300,14 +327,14 @@ void TestSaveSafety::leftoversGoAtOpenAndSave_data() {
 void TestSaveSafety::leftoversGoAtOpenAndSave() {
   QFETCH(bool, save);
   Fixture f;
-  QVERIFY(WriteBytes(f.Kmr(), "[Main]\nconversion=2\n"));
+  QVERIFY(WriteAll(f.Kmr(), "[Main]\nconversion=2\n"));
   const QStringList own{SaveSetPrefix(f.Image) + QStringLiteral("-Ab3dE6"),
                         QStringLiteral("photo.png.kmr.saving-Xy12z0"), QStringLiteral("photo.png7.bsel.saving-000aaa")};
   const QStringList others{QStringLiteral("other.png.kmr.saving-Xy12z0"),
                            SaveSetPrefix(f.Dir.filePath(QStringLiteral("other.png"))) + QStringLiteral("-Ab3dE6")};
   TKvoImage c;
   if (save) QVERIFY(c.LoadImage(f.Image));
-  for (const QString& n : own + others) QVERIFY(WriteBytes(f.Dir.filePath(n), QByteArray(5000, 'x')));
+  for (const QString& n : own + others) QVERIFY(WriteAll(f.Dir.filePath(n), QByteArray(5000, 'x')));
   if (save) {
     c.AddMeasurement(GoldenList()[0]);
     QVERIFY(c.SaveMeasurements(true));
@@ -319,6 +346,92 @@ void TestSaveSafety::leftoversGoAtOpenAndSave() {
   expected << QStringLiteral("photo.png") << QStringLiteral("photo.png.kmr");
   expected.sort();
   QCOMPARE(Entries(f.Dir.path()), expected);
+}
+
+void TestSaveSafety::recoveryThatCannotActIsReported_data() {
+  QTest::addColumn<bool>("busy");
+  QTest::newRow("a damaged journal") << false;
+  QTest::newRow("another process saving in the folder") << true;
+}
+
+void TestSaveSafety::recoveryThatCannotActIsReported() {
+  // The open reads the list all the same and says why; a save is refused
+  // and changes nothing; once the cause is gone, saves go on.
+  QFETCH(bool, busy);
+  Fixture f;
+  QVERIFY(WriteAll(f.Kmr(), kListWithBrush));
+  QVERIFY(WriteAll(f.Brush(1), BrushPng(SolidImage(3, 2, 0x80FF0000))));
+  const QString journal = f.Dir.filePath(SaveSetPrefix(f.Image) + QStringLiteral(".jnl"));
+  const QString staged = f.Dir.filePath(SaveSetPrefix(f.Image) + QStringLiteral("-Ab3dE6"));
+  QVERIFY(WriteAll(staged, "may be the only copy of an old file"));
+  int lock = -1;
+  if (busy) {
+    lock = ::open(QFile::encodeName(f.Dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QCOMPARE(::flock(lock, LOCK_EX), 0);
+  } else {
+    QVERIFY(WriteAll(journal, "KalvoroIM save journal 1\npicture photo.png\nfile"));
+  }
+  const auto unlock = qScopeGuard([&lock] {
+    if (lock >= 0) ::close(lock);
+  });
+  const QStringList before = Entries(f.Dir.path());
+  const QByteArray kmrBefore = ReadAll(f.Kmr());
+
+  TKvoImage c;
+  QVERIFY(c.LoadImage(f.Image));
+  QCOMPARE(c.NMeasurements(), 2);
+  const QString opened = busy ? FormatMsg(R_OPENBUSY, QStringLiteral("photo.png"))
+                              : FormatMsg(R_SAVEUNFINISHED, QStringLiteral("photo.png")) + SaveSetPrefix(f.Image) +
+                                    QStringLiteral(".jnl is damaged");
+  QVERIFY2(c.FileError().startsWith(opened), qPrintable(c.FileError()));
+  c.AddMeasurement(GoldenList()[2]);
+  QVERIFY(!c.SaveMeasurements(true));
+  const QString refused = busy ? FormatMsg(R_SAVEBUSY, QStringLiteral("photo.png")) : opened;
+  QVERIFY2(c.FileError().startsWith(refused), qPrintable(c.FileError()));
+  QCOMPARE(Entries(f.Dir.path()), before);
+  QCOMPARE(ReadAll(f.Kmr()), kmrBefore);
+  QVERIFY(c.MeasurementsNotSaved());
+
+  if (busy) {
+    ::close(lock);
+    lock = -1;
+  } else {
+    QVERIFY(QFile::remove(journal));
+  }
+  QVERIFY2(c.SaveMeasurements(true), qPrintable(c.FileError()));
+  QVERIFY(!QFileInfo::exists(staged));
+  TKvoImage d;
+  QVERIFY(d.LoadImage(f.Image));
+  QVERIFY(d.FileError().isEmpty());
+  QCOMPARE(d.NMeasurements(), 3);
+}
+
+void TestSaveSafety::newBrushesSkipLinks() {
+  // A brush file name taken by a link (to nothing, or to a file) is never
+  // given to a new brush: a save never writes through a link, so every save
+  // of that brush would be refused.
+  Fixture f;
+  QTemporaryDir elsewhere;
+  const QString outside = elsewhere.filePath(QStringLiteral("outside"));
+  QVERIFY(WriteAll(outside, "not a brush file"));
+  QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("nothing")), f.Brush(1)));
+  QVERIFY(QFile::link(outside, f.Brush(3)));
+  TKvoImage c;
+  QVERIFY(c.LoadImage(f.Image));
+  QList<int> numbers;
+  for (int k = 0; k < 2; ++k) {
+    const int i = c.AddBrush(5 + 10 * k, 5);
+    c.EditBrush(5 + 10 * k, 5, i, 4, false, false);
+    numbers << c.Measurements()[static_cast<std::size_t>(i)].x2;
+  }
+  QCOMPARE(numbers, QList<int>({2, 4}));
+  QVERIFY2(c.SaveMeasurements(true), qPrintable(c.FileError()));
+  QCOMPARE(ReadAll(outside), QByteArray("not a brush file"));
+  QVERIFY(QFileInfo(f.Brush(1)).isSymLink() && QFileInfo(f.Brush(3)).isSymLink());
+  TKvoImage d;
+  QVERIFY(d.LoadImage(f.Image));
+  QVERIFY2(d.FileError().isEmpty(), qPrintable(d.FileError()));
+  QCOMPARE(d.NMeasurements(), 2);
 }
 
 QTEST_MAIN(TestSaveSafety)

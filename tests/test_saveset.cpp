@@ -8,26 +8,19 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <map>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
-
-QByteArray ReadAll(const QString& Name) {
-  QFile f(Name);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool WriteAll(const QString& Name, const QByteArray& Bytes) {
-  QFile f(Name);
-  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(Bytes) == Bytes.size();
-}
-
-QStringList Entries(const QString& Dir) {
-  return QDir(Dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 // Every regular file of a folder with its bytes.
 using TFolder = std::map<QString, QByteArray>;
@@ -61,18 +54,58 @@ struct TSaveFolder {
   }
 };
 
-// Runs the save of kNew over kOld and keeps what the folder holds after
-// each of its steps: what a kill at that step leaves.
-std::vector<TFolder> SnapshotsOfASave(const TSaveFolder& F) {
-  std::vector<TFolder> steps;
-  SetSaveSetStepHook([&] { steps.push_back(Contents(F.Dir.path())); });
-  TSaveSet set(F.Picture);
-  QString error;
-  const bool ok = F.Stage(set, error) && set.Commit(error);
-  SetSaveSetStepHook({});
-  if (!ok) steps.clear();
-  return steps;
+// While alive, the save set's links, renames and folder syncs fail with the
+// errno that Fail returns (0: the call is made).
+struct TFaults {
+  explicit TFaults(std::function<int(TSaveSetCall, const QByteArray&)> Fail) { SetSaveSetFaultHook(std::move(Fail)); }
+  ~TFaults() { SetSaveSetFaultHook({}); }
+  TFaults(const TFaults&) = delete;
+  TFaults& operator=(const TFaults&) = delete;
+};
+
+// Faults of a file system without hard links and of a failing rename of
+// the measurements file into place (its first rename to that name; the
+// second one is the undo's).
+int NoHardLinks(TSaveSetCall Call, const QByteArray&) { return Call == TSaveSetCall::Link ? EPERM : 0; }
+std::function<int(TSaveSetCall, const QByteArray&)> FailingListRename(bool HardLinks) {
+  return [HardLinks, renames = 0](TSaveSetCall Call, const QByteArray& Path) mutable {
+    if (Call == TSaveSetCall::Rename && Path.endsWith("/p.png.kmr") && ++renames == 1) return EIO;
+    return HardLinks ? 0 : NoHardLinks(Call, Path);
+  };
 }
+
+// A save of kNew over kOld with what the folder holds after each of its
+// steps: what a kill at that step leaves.
+struct TSaveRun {
+  std::vector<TFolder> Steps;
+  bool Ok = false;
+  QString Error;
+};
+TSaveRun SnapshotsOfASave(const TSaveFolder& F) {
+  TSaveRun run;
+  SetSaveSetStepHook([&] { run.Steps.push_back(Contents(F.Dir.path())); });
+  {
+    TSaveSet set(F.Picture);
+    run.Ok = F.Stage(set, run.Error) && set.Commit(run.Error);
+  }
+  SetSaveSetStepHook({});
+  return run;
+}
+
+bool HasUndoJournal(const TFolder& Folder) {
+  return std::any_of(Folder.begin(), Folder.end(), [](const auto& f) { return f.first.endsWith(QStringLiteral(".und")); });
+}
+
+// The picture's folder locked as a save of another process locks it.
+struct TOtherSave {
+  int Fd;
+  explicit TOtherSave(const QString& Dir) : Fd(::open(QFile::encodeName(Dir).constData(), O_RDONLY | O_DIRECTORY)) {
+    ::flock(Fd, LOCK_EX);
+  }
+  ~TOtherSave() { ::close(Fd); }
+  TOtherSave(const TOtherSave&) = delete;
+  TOtherSave& operator=(const TOtherSave&) = delete;
+};
 
 // A journal of p.png with the given lines between its head and its end,
 // sealed as the program seals it.
@@ -88,9 +121,15 @@ class TestSaveSet : public QObject {
   Q_OBJECT
  private slots:
   void replacesTheSetAsAWhole();
+  void recoveryFindsOneVersion_data();
   void recoveryFindsOneVersion();
   void untrustedJournalsAreNotActedUpon_data();
   void untrustedJournalsAreNotActedUpon();
+  void missingFilesNeverCountAsAdded();
+  void aRunningSaveIsLeftAlone();
+  void failedUndoIsFinishedLater();
+  void folderSyncErrors_data();
+  void folderSyncErrors();
   void failedRenameIsUndone();
   void failedStageLeavesEveryTarget_data();
   void failedStageLeavesEveryTarget();
@@ -140,20 +179,42 @@ void TestSaveSet::replacesTheSetAsAWhole() {
     QVERIFY2(!set.Stage(f.Dir.filePath(QLatin1String(other)), "x", error), other);
 }
 
+void TestSaveSet::recoveryFindsOneVersion_data() {
+  QTest::addColumn<bool>("hardLinks");
+  QTest::addColumn<bool>("failing");  // the last rename fails: the save is undone
+  QTest::newRow("backups by hard link") << true << false;
+  QTest::newRow("backups by rename") << false << false;
+  QTest::newRow("backups by hard link, undone") << true << true;
+  QTest::newRow("backups by rename, undone") << false << true;
+}
+
 void TestSaveSet::recoveryFindsOneVersion() {
-  // What each step of a save leaves, recovered as the next open does: the
-  // old set until the last rename was made, the new one from then on, and
-  // nothing else in the folder.
+  // What each step of a save (and of its undo) leaves, recovered as the next
+  // open does: the old set until the last rename was made, the new one from
+  // then on, and nothing else in the folder.
+  QFETCH(bool, hardLinks);
+  QFETCH(bool, failing);
   TSaveFolder f;
   QVERIFY(WriteFolder(f.Dir.path(), kOld));
-  const std::vector<TFolder> steps = SnapshotsOfASave(f);
-  QVERIFY(steps.size() >= 9);  // three staged, the journal, backups and renames, the end
+  TSaveRun run;
+  {
+    const TFaults faults(failing ? FailingListRename(hardLinks)
+                                 : std::function<int(TSaveSetCall, const QByteArray&)>(
+                                       hardLinks ? nullptr : NoHardLinks));
+    run = SnapshotsOfASave(f);
+  }
+  QCOMPARE(run.Ok, !failing);
+  QVERIFY(run.Steps.size() >= 9);  // three staged, the journal, backups and renames, the end
+  if (failing) {
+    QVERIFY2(run.Error.startsWith(QStringLiteral("p.png.kmr: ")), qPrintable(run.Error));
+    QVERIFY(std::any_of(run.Steps.begin(), run.Steps.end(), HasUndoJournal));
+  }
   std::vector<int> versions;
-  for (std::size_t k = 0; k < steps.size(); ++k) {
+  for (std::size_t k = 0; k < run.Steps.size(); ++k) {
     TSaveFolder g;
-    QVERIFY(WriteFolder(g.Dir.path(), steps[k]));
+    QVERIFY(WriteFolder(g.Dir.path(), run.Steps[k]));
     QString error;
-    QVERIFY2(RecoverSaveSet(g.Picture, error), qPrintable(error));
+    QVERIFY2(RecoverSaveSet(g.Picture, error) == TRecovery::Done, qPrintable(error));
     const TFolder after = Contents(g.Dir.path());
     QVERIFY2(after == kOld || after == kNew, qPrintable(QStringLiteral("step %1: %2").arg(k + 1).arg(Entries(g.Dir.path()).join(u' '))));
     QCOMPARE(Entries(g.Dir.path()).size(), after.size());
@@ -161,11 +222,15 @@ void TestSaveSet::recoveryFindsOneVersion() {
   }
   QVERIFY(std::is_sorted(versions.begin(), versions.end()));
   QCOMPARE(versions.front(), 0);
-  QCOMPARE(versions.back(), 1);
-  // The folder is settled: recovering again changes nothing.
+  QCOMPARE(versions.back(), failing ? 0 : 1);
+  // The save itself left its version and nothing else; recovering again
+  // changes nothing.
+  const TFolder& result = failing ? kOld : kNew;
+  QCOMPARE(Contents(f.Dir.path()), result);
+  QCOMPARE(Entries(f.Dir.path()).size(), result.size());
   QString error;
-  QVERIFY(RecoverSaveSet(f.Picture, error));
-  QCOMPARE(Contents(f.Dir.path()), kNew);
+  QVERIFY(RecoverSaveSet(f.Picture, error) == TRecovery::Done);
+  QCOMPARE(Contents(f.Dir.path()), result);
 }
 
 void TestSaveSet::untrustedJournalsAreNotActedUpon_data() {
@@ -176,18 +241,26 @@ void TestSaveSet::untrustedJournalsAreNotActedUpon_data() {
   QTest::newRow("names a file that is not a staging file") << "foreign";
   QTest::newRow("of another picture") << "other picture";
   QTest::newRow("a link to a journal") << "link";
+  QTest::newRow("a folder") << "folder";
+  QTest::newRow("too large to be one") << "large";
+  QTest::newRow("an undo journal cut short") << "undo cut";
 }
 
 void TestSaveSet::untrustedJournalsAreNotActedUpon() {
   // The folder as a kill leaves it once half of the renames are made, but
   // with a journal that can't be trusted. Nothing is renamed or removed on
-  // its word; only the picture's own staging files go.
+  // its word, and no staging file goes either: with backups made by rename,
+  // one of them holds the only copy of an old file. The recovery says why.
   QFETCH(QString, how);
   TSaveFolder f;
   QVERIFY(WriteFolder(f.Dir.path(), kOld));
-  std::vector<TFolder> steps = SnapshotsOfASave(f);
-  QVERIFY(steps.size() > 6);
-  TFolder state = steps[6];
+  TSaveRun run;
+  {
+    const TFaults noLinks(NoHardLinks);
+    run = SnapshotsOfASave(f);
+  }
+  QVERIFY(run.Ok && run.Steps.size() > 6);
+  TFolder state = run.Steps[6];
   const QString journal = SaveSetPrefix(f.Picture) + QStringLiteral(".jnl");
   QVERIFY(state.count(journal));
   const QByteArray real = state.at(journal);
@@ -203,25 +276,227 @@ void TestSaveSet::untrustedJournalsAreNotActedUpon() {
     state[journal] = SealedJournal("file p.png1.bsel - .kmr\n", 1);
   } else if (how == QLatin1String("other picture")) {
     state[journal] = QByteArray(real).replace("picture p.png", "picture q.png");
-  } else {
+  } else if (how == QLatin1String("link")) {
     state.erase(journal);
     QVERIFY(WriteAll(outside + QStringLiteral(".jnl"), real));
     QVERIFY(QFile::link(outside + QStringLiteral(".jnl"), g.Path(journal)));
+  } else if (how == QLatin1String("folder")) {
+    state.erase(journal);
+    QVERIFY(QDir(g.Dir.path()).mkdir(journal));
+  } else if (how == QLatin1String("large")) {
+    state.erase(journal);
+    QFile big(g.Path(journal));
+    QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(qint64(16) * 1024 * 1024 + 1));  // sparse
+  } else {
+    state.erase(journal);
+    state[SaveSetPrefix(f.Picture) + QStringLiteral(".und")] = real.chopped(1);
   }
   QVERIFY(WriteFolder(g.Dir.path(), state));
   const TFolder before = Contents(g.Dir.path());
+  const QStringList entriesBefore = Entries(g.Dir.path());
   QString error;
-  QVERIFY2(RecoverSaveSet(g.Picture, error), qPrintable(error));
-  // The targets as they were, the staging files and the journal gone.
-  TFolder expected;
-  for (const auto& [name, bytes] : before)
-    if (!name.startsWith(u'.')) expected[name] = bytes;
-  QCOMPARE(Contents(g.Dir.path()), expected);
-  QCOMPARE(Entries(g.Dir.path()).size(), expected.size());
+  QCOMPARE(RecoverSaveSet(g.Picture, error), TRecovery::Failed);
+  QVERIFY2(error.startsWith(SaveSetPrefix(f.Picture)), qPrintable(error));
+  QCOMPARE(Contents(g.Dir.path()), before);
+  QCOMPARE(Entries(g.Dir.path()), entriesBefore);
   QCOMPARE(ReadAll(outside), QByteArray("not the program's"));
   if (how == QLatin1String("link")) QCOMPARE(ReadAll(outside + QStringLiteral(".jnl")), real);
   QFile::remove(outside);
   QFile::remove(outside + QStringLiteral(".jnl"));
+}
+
+void TestSaveSet::missingFilesNeverCountAsAdded() {
+  // Whether the save added a target is taken from the journal, never from
+  // files missing on disk: a named backup that is not there was never made,
+  // so the target is still the old file.
+  {
+    // The staged files go while the save runs (as when someone removes
+    // them); the first rename fails and the undo keeps every old file.
+    TSaveFolder f;
+    QVERIFY(WriteFolder(f.Dir.path(), kOld));
+    TSaveSet set(f.Picture);
+    QString error;
+    QVERIFY(f.Stage(set, error));
+    for (const QString& n : Entries(f.Dir.path()))
+      if (n.startsWith(SaveSetPrefix(f.Picture))) QVERIFY(QFile::remove(f.Path(n)));
+    QVERIFY(!set.Commit(error));
+    QVERIFY2(error.startsWith(QStringLiteral("p.png1.bsel: ")), qPrintable(error));
+    QCOMPARE(Contents(f.Dir.path()), kOld);
+    QCOMPARE(Entries(f.Dir.path()).size(), kOld.size());
+  }
+  // A kill once the journal was in place, and then the staged files of the
+  // measurements file and brush 1 went: the journal names backups of both
+  // that were never made. Recovery undoes the save and keeps them.
+  TSaveFolder f;
+  QVERIFY(WriteFolder(f.Dir.path(), kOld));
+  const TSaveRun run = SnapshotsOfASave(f);
+  QVERIFY(run.Ok && run.Steps.size() > 3);
+  TFolder state = run.Steps[3];
+  const QString journal = SaveSetPrefix(f.Picture) + QStringLiteral(".jnl");
+  QVERIFY(state.count(journal));
+  for (auto it = state.begin(); it != state.end();) {
+    if (it->second == kNew.at("p.png.kmr") || it->second == kNew.at("p.png1.bsel"))
+      it = state.erase(it);
+    else
+      ++it;
+  }
+  QCOMPARE(state.size(), kOld.size() + 2);  // the staged brush 2 and the journal
+  {
+    TSaveFolder g;
+    QVERIFY(WriteFolder(g.Dir.path(), state));
+    QString error;
+    QVERIFY2(RecoverSaveSet(g.Picture, error) == TRecovery::Done, qPrintable(error));
+    QCOMPARE(Contents(g.Dir.path()), kOld);
+    QCOMPARE(Entries(g.Dir.path()).size(), kOld.size());
+  }
+  // Without hard links: a kill once the measurements file was moved aside,
+  // and then its staged file went. Every staged file is gone, but the save
+  // never finished: the backup holds the only old list.
+  TSaveFolder h;
+  QVERIFY(WriteFolder(h.Dir.path(), kOld));
+  TSaveRun noLinks;
+  {
+    const TFaults faults(NoHardLinks);
+    noLinks = SnapshotsOfASave(h);
+  }
+  const auto aside = std::find_if(noLinks.Steps.begin(), noLinks.Steps.end(),
+                                  [](const TFolder& s) { return !s.count(QStringLiteral("p.png.kmr")); });
+  QVERIFY(aside != noLinks.Steps.end());
+  state = *aside;
+  QVERIFY(std::erase_if(state, [](const auto& f) { return f.second == kNew.at("p.png.kmr"); }) == 1);
+  TSaveFolder g;
+  QVERIFY(WriteFolder(g.Dir.path(), state));
+  QString error;
+  QVERIFY2(RecoverSaveSet(g.Picture, error) == TRecovery::Done, qPrintable(error));
+  QCOMPARE(Contents(g.Dir.path()), kOld);
+  QCOMPARE(Entries(g.Dir.path()).size(), kOld.size());
+}
+
+void TestSaveSet::aRunningSaveIsLeftAlone() {
+  TSaveFolder f;
+  QVERIFY(WriteFolder(f.Dir.path(), kOld));
+  {
+    // Another process opens the picture while this one stages: its recovery
+    // waits a moment, then does nothing. The save is whole.
+    TSaveSet set(f.Picture);
+    QString error;
+    QVERIFY(f.Stage(set, error));
+    const QStringList staged = Entries(f.Dir.path());
+    QString other;
+    QCOMPARE(RecoverSaveSet(f.Picture, other), TRecovery::Busy);
+    QVERIFY(!other.isEmpty());
+    QCOMPARE(Entries(f.Dir.path()), staged);
+    // A second save of the folder meanwhile is refused before it writes.
+    TSaveSet second(f.Picture);
+    QVERIFY(!second.Stage(f.Picture + QStringLiteral("5.bsel"), "five", other));
+    QCOMPARE(Entries(f.Dir.path()), staged);
+    QVERIFY2(set.Commit(error), qPrintable(error));
+  }
+  QCOMPARE(Contents(f.Dir.path()), kNew);
+  {
+    // A save that ends within the wait only delays the next one.
+    auto other = std::make_unique<TOtherSave>(f.Dir.path());
+    std::thread release([&other] {
+      QThread::msleep(300);
+      other.reset();
+    });
+    TSaveSet set(f.Picture);
+    QString error;
+    const bool staged = f.Stage(set, error);
+    release.join();
+    QVERIFY2(staged, qPrintable(error));
+    QVERIFY(set.Commit(error));
+  }
+  // The journal of another save is never replaced: this save stops.
+  const QString journal = f.Path(SaveSetPrefix(f.Picture) + QStringLiteral(".jnl"));
+  QVERIFY(WriteAll(journal, "another save's journal"));
+  QVERIFY(WriteFolder(f.Dir.path(), kOld));
+  QVERIFY(QFile::remove(f.Path(QStringLiteral("p.png2.bsel"))));
+  {
+    TSaveSet set(f.Picture);
+    QString error;
+    QVERIFY(f.Stage(set, error));
+    QVERIFY(!set.Commit(error));
+    QCOMPARE(error, QStringLiteral("an earlier save is still unfinished"));
+  }
+  QCOMPARE(ReadAll(journal), QByteArray("another save's journal"));
+  QVERIFY(QFile::remove(journal));
+  QCOMPARE(Contents(f.Dir.path()), kOld);
+}
+
+void TestSaveSet::failedUndoIsFinishedLater() {
+  // The last rename fails, and so does putting back brush 1: the save says
+  // both, and the undo journal keeps what the next open needs. While the
+  // fault lasts that open can't act and removes nothing; then it finishes
+  // the undo.
+  TSaveFolder f;
+  QVERIFY(WriteFolder(f.Dir.path(), kOld));
+  // Renames to brush 1 fail from the second on: the commit's goes through,
+  // the undo's does not.
+  int brushRenames = 0;
+  const auto brushFails = [&brushRenames](TSaveSetCall Call, const QByteArray& Path) {
+    return Call == TSaveSetCall::Rename && Path.endsWith("/p.png1.bsel") && ++brushRenames > 1 ? EACCES : 0;
+  };
+  QString error;
+  {
+    const TFaults faults([brushFails, list = FailingListRename(true)](TSaveSetCall Call, const QByteArray& Path) mutable {
+      const int code = brushFails(Call, Path);
+      return code ? code : list(Call, Path);
+    });
+    TSaveSet set(f.Picture);
+    QVERIFY(f.Stage(set, error));
+    QVERIFY(!set.Commit(error));
+  }
+  QVERIFY2(error.startsWith(QStringLiteral("p.png.kmr: ")) &&
+               error.contains(QStringLiteral("the old files could not be put back (p.png1.bsel: ")),
+           qPrintable(error));
+  const TFolder left = Contents(f.Dir.path());
+  QVERIFY(HasUndoJournal(left));
+  {
+    const TFaults faults(brushFails);
+    QString again;
+    QCOMPARE(RecoverSaveSet(f.Picture, again), TRecovery::Failed);
+    QVERIFY2(again.startsWith(QStringLiteral("p.png1.bsel: ")), qPrintable(again));
+    QCOMPARE(Contents(f.Dir.path()), left);
+  }
+  QVERIFY2(RecoverSaveSet(f.Picture, error) == TRecovery::Done, qPrintable(error));
+  QCOMPARE(Contents(f.Dir.path()), kOld);
+  QCOMPARE(Entries(f.Dir.path()).size(), kOld.size());
+}
+
+void TestSaveSet::folderSyncErrors_data() {
+  QTest::addColumn<int>("failing");  // which sync of the folder fails; 0 all
+  QTest::addColumn<int>("code");
+  QTest::addColumn<bool>("saved");
+  QTest::newRow("input/output error with the journal") << 1 << EIO << false;
+  QTest::newRow("input/output error after the renames") << 2 << EIO << false;
+  QTest::newRow("a file system that can't sync a folder") << 0 << EINVAL << true;
+}
+
+void TestSaveSet::folderSyncErrors() {
+  // A folder sync that fails leaves nothing durable to rely on: the save is
+  // undone. File systems that can't sync a folder save all the same.
+  QFETCH(int, failing);
+  QFETCH(int, code);
+  QFETCH(bool, saved);
+  TSaveFolder f;
+  QVERIFY(WriteFolder(f.Dir.path(), kOld));
+  QString error;
+  bool ok = false;
+  {
+    int syncs = 0;
+    const TFaults faults([&](TSaveSetCall Call, const QByteArray&) {
+      return Call == TSaveSetCall::SyncFolder && (failing == 0 || ++syncs == failing) ? code : 0;
+    });
+    TSaveSet set(f.Picture);
+    QVERIFY(f.Stage(set, error));
+    ok = set.Commit(error);
+  }
+  QCOMPARE(ok, saved);
+  if (!saved) QVERIFY2(error.contains(QString::fromLocal8Bit(std::strerror(code))), qPrintable(error));
+  const TFolder& result = saved ? kNew : kOld;
+  QCOMPARE(Contents(f.Dir.path()), result);
+  QCOMPARE(Entries(f.Dir.path()).size(), result.size());
 }
 
 void TestSaveSet::failedRenameIsUndone() {
@@ -247,7 +522,7 @@ void TestSaveSet::failedRenameIsUndone() {
            qPrintable(error));
   QCOMPARE(Contents(f.Dir.path()), kOld);
   QCOMPARE(Entries(f.Dir.path()), QStringList({"p.png.kmr", "p.png1.bsel", "p.png2.bsel"}));
-  QVERIFY(RecoverSaveSet(f.Picture, error));
+  QCOMPARE(RecoverSaveSet(f.Picture, error), TRecovery::Done);
   QCOMPARE(Contents(f.Dir.path()), kOld);
 }
 
@@ -349,7 +624,7 @@ void TestSaveSet::leftoversOfThisPictureOnlyAreRemoved() {
   // A folder with a staging name is not removed either.
   QVERIFY(QDir(f.Dir.path()).mkdir(prefix + QStringLiteral("-dir000")));
   QString error;
-  QVERIFY(RecoverSaveSet(f.Picture, error));
+  QCOMPARE(RecoverSaveSet(f.Picture, error), TRecovery::Done);
   QStringList expected = kept;
   expected << prefix + QStringLiteral("-dir000");
   expected.sort();

@@ -16,17 +16,6 @@ Q_DECLARE_METATYPE(long double)
 
 namespace {
 
-QByteArray ReadAll(const QString& Path) {
-  QFile f(Path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& Path, const QByteArray& Bytes) {
-  QFile f(Path);
-  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(Bytes);
-}
-
 // Every value away from its default.
 const QByteArray kFullFile =
     "[Main]\n"
@@ -178,7 +167,7 @@ void TestSettings::firstStartWithoutFile() {
 }
 
 void TestSettings::fullFileRoundTripsExactly() {
-  WriteAll(Cfg(), kFullFile);
+  QVERIFY(WriteAll(Cfg(), kFullFile));
   QVERIFY(LoadSaveSettings(true));
   const TImagePrefs& p = ImagePrefs;
   QCOMPARE(p.Color1, TColor(0x800000));
@@ -267,7 +256,7 @@ void TestSettings::corruptValuesTakeDefaultsOrClamp() {
   QFETCH(QString, line);
   QFETCH(QString, field);
   QFETCH(qlonglong, expected);
-  WriteAll(Cfg(), "[Main]\n" + line.toUtf8() + "\n");
+  QVERIFY(WriteAll(Cfg(), "[Main]\n" + line.toUtf8() + "\n"));
   QVERIFY(LoadSaveSettings(true));
   const TImagePrefs& p = ImagePrefs;
   const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
@@ -287,7 +276,7 @@ void TestSettings::corruptValuesTakeDefaultsOrClamp() {
 void TestSettings::corruptFileKeepsReadingAfterBadColour() {
   // A bad colour first, then values that must still be read, huge numbers
   // and six recent files with gaps.
-  WriteAll(Cfg(),
+  QVERIFY(WriteAll(Cfg(),
            "[Main]\r\n"
            "Color1=not a colour\r\n"
            "Color3=clBlue\r\n"
@@ -303,7 +292,7 @@ void TestSettings::corruptFileKeepsReadingAfterBadColour() {
            "File3=/3\r\n"
            "File4=/4\r\n"
            "File5=/5\r\n"
-           "File6=/6\r\n");
+           "File6=/6\r\n"));
   QVERIFY(LoadSaveSettings(true));
   QCOMPARE(ImagePrefs.Color1, TColor(0));
   QCOMPARE(ImagePrefs.Color3, TColor(0xFF0000));
@@ -317,8 +306,8 @@ void TestSettings::corruptFileKeepsReadingAfterBadColour() {
 }
 
 void TestSettings::sixRecentFilesShrinkToFiveOnAddition() {
-  WriteAll(Cfg(),
-           "[FileH]\nFile0=/a\nFile1=/b\nFile2=/c\nFile3=/d\nFile4=/e\nFile5=/f\n");
+  QVERIFY(WriteAll(Cfg(),
+           "[FileH]\nFile0=/a\nFile1=/b\nFile2=/c\nFile3=/d\nFile4=/e\nFile5=/f\n"));
   QVERIFY(LoadSaveSettings(true));
   QCOMPARE(FHis.size(), 6);
   AddFileOpened("/new");
@@ -395,7 +384,7 @@ void TestSettings::writeCreatesPrivateFolderAndReportsFailure() {
   // A short write (the file size limit) is a failure, and the old file stays.
   {
     SetProgramArguments({"kalvoroim", Cfg()});
-    WriteAll(Cfg(), kFullFile);
+    QVERIFY(WriteAll(Cfg(), kFullFile));
     bool ok = true;
     {
       FileSizeLimit limit(100);
@@ -406,7 +395,7 @@ void TestSettings::writeCreatesPrivateFolderAndReportsFailure() {
   }
 
   // A folder that can't be made: reported (stderr), no exception, false.
-  WriteAll(FDir->filePath("plain"), "x");
+  QVERIFY(WriteAll(FDir->filePath("plain"), "x"));
   SetProgramArguments({"kalvoroim", FDir->filePath("plain/k.cfg")});
   QVERIFY(!LoadSaveSettings(false));
   QCOMPARE(ReadAll(FDir->filePath("plain")), QByteArray("x"));
@@ -443,7 +432,7 @@ void TestSettings::foreignFileIsNeverWrittenOver() {
   qputenv("XDG_CONFIG_HOME", FDir->path().toUtf8());
   SetProgramArguments({"kalvoroim"});
   const QString own = SettingsFilePath({"kalvoroim"});
-  WriteAll(own, "[Main]\nOpacity=77\nstray line\n[FileH]\nFile0=/r.png\n");
+  QVERIFY(WriteAll(own, "[Main]\nOpacity=77\nstray line\n[FileH]\nFile0=/r.png\n"));
   QVERIFY(LoadSaveSettings(true));
   QCOMPARE(prompts.Shown.size(), 1);
   QCOMPARE(ImagePrefs.Opacity, 77);
@@ -458,7 +447,7 @@ void TestSettings::foreignFileIsNeverWrittenOver() {
 void TestSettings::unnamedSectionKeepsItsHeader() {
   // Its keys belong to no section that is read; written back without its
   // header they joined [FileH] and put a recent file there after one run.
-  WriteAll(Cfg(), "[FileH]\n[]\nFile0=/injected.png\n");
+  QVERIFY(WriteAll(Cfg(), "[FileH]\n[]\nFile0=/injected.png\n"));
   QVERIFY(LoadSaveSettings(true));
   QVERIFY(FHis.isEmpty());
   QVERIFY(LoadSaveSettings(false));
@@ -546,7 +535,7 @@ void TestSettings::fileNameCaption() {
 
 void TestSettings::creationTime() {
   const QString f = FDir->filePath("t.txt");
-  WriteAll(f, "x");
+  QVERIFY(WriteAll(f, "x"));
   QFile file(f);
   const QDateTime when = QDateTime::fromSecsSinceEpoch(1600000000);
   QVERIFY(file.open(QIODevice::ReadWrite));

@@ -7,6 +7,8 @@
 #include "prompts.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -16,6 +18,23 @@
 #include <QStringList>
 #include <memory>
 #include <vector>
+
+// The bytes of a file; empty when it can't be read.
+inline QByteArray ReadAll(const QString& Name) {
+  QFile f(Name);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Makes Name hold exactly Bytes.
+inline bool WriteAll(const QString& Name, const QByteArray& Bytes) {
+  QFile f(Name);
+  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(Bytes) == Bytes.size();
+}
+
+// Every entry of a folder, hidden ones too, by name.
+inline QStringList Entries(const QString& Dir) {
+  return QDir(Dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
 
 // Answers every message box with the given buttons in turn (the last one
 // repeats) and records the texts shown.

@@ -1,9 +1,13 @@
 // A child process for the tests that kill the program while it saves, or
 // let a save run into the file-size limit.
 //
-//   savechild steps DIR VERSION STEP   saves VERSION and ends itself with
+//   savechild steps DIR VERSION STEP [fail]
+//                                      saves VERSION and ends itself with
 //                                      SIGKILL at step STEP of the staged save
-//                                      (0: never); then writes the settings
+//                                      (0: never); then writes the settings.
+//                                      With "fail" the rename of the
+//                                      measurements file into place fails, so
+//                                      the steps go on into the save's undo
 //   savechild loop DIR                 saves the versions in turn for ever,
 //                                      writing one byte to stdout after each
 //   savechild fsize DIR POLICY         under a file-size limit of 100 bytes,
@@ -21,6 +25,7 @@
 #include "prompts.h"
 
 #include <QApplication>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -57,13 +62,18 @@ int main(int argc, char* argv[]) {
                     [](TFileDialogRequest&) { return QString(); }, {}});
   TKvoImage c;
 
-  if (mode == "steps" && argc == 5) {
+  if (mode == "steps" && (argc == 5 || (argc == 6 && QByteArray(argv[5]) == "fail"))) {
     BuildSaveDocument(c, picture, atoi(argv[3]));
     const int killAt = atoi(argv[4]);
     int step = 0;
     SetSaveSetStepHook([&step, killAt] {
       if (++step == killAt) ::raise(SIGKILL);
     });
+    if (argc == 6) {
+      SetSaveSetFaultHook([renames = 0](TSaveSetCall Call, const QByteArray& Path) mutable {
+        return Call == TSaveSetCall::Rename && Path.endsWith("/photo.png.kmr") && ++renames == 1 ? EIO : 0;
+      });
+    }
     return Save(c);
   }
   if (mode == "open" && argc == 3) {
