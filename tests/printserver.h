@@ -27,6 +27,7 @@
 #include <cstring>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -202,8 +203,23 @@ class TPrintServer {
       const QRegularExpressionMatch m = name.match(f);
       if (!m.hasMatch() || QFileInfo::exists(QStringLiteral("/proc/") + m.captured(1))) continue;
       QFile::remove(etc.filePath(f));
-      QDir(QStringLiteral("/tmp/kvo-cups-") + m.captured(2)).removeRecursively();
+      RemoveOwnFolder(QStringLiteral("/tmp/kvo-cups-") + m.captured(2));
     }
+  }
+
+  // Removes Path when it is a real folder of this user. Anyone may put a
+  // link or a folder of their own by that name in /tmp: removing through it
+  // would empty whatever it points at, as root. A folder of this user in
+  // /tmp (sticky) can't be swapped by anyone else after the check.
+  static void RemoveOwnFolder(const QString& Path) {
+    const QByteArray name = QFile::encodeName(Path);
+    struct stat st {};
+    if (lstat(name.constData(), &st) != 0) return;  // gone already
+    if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid()) {
+      qWarning("%s left in place: not a folder of this user", name.constData());
+      return;
+    }
+    QDir(Path).removeRecursively();
   }
 
   static bool Write(const QString& Path, const QString& Text) {
