@@ -24,6 +24,7 @@
 #include <QThread>
 #include <csignal>
 #include <memory>
+#include <optional>
 #include <cstring>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -123,11 +124,12 @@ class TPrintServer {
   // Where the queue's PDFs go.
   QString OutputFolder(const QString& Name) const { return FDir->path() + QStringLiteral("/out/") + Name; }
 
-  // The jobs the server holds, done or not, as "queue-id" names.
-  QStringList Jobs() {
+  // The jobs the server holds, done or not, as "queue-id" names; none when
+  // lpstat fails (its error goes to the test's output).
+  std::optional<QStringList> Jobs() {
     QString out;
     if (!Admin(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o")}, &out))
-      return {QStringLiteral("(lpstat failed)")};
+      return std::nullopt;
     QStringList jobs;
     for (const QString& line : out.split(u'\n', Qt::SkipEmptyParts)) jobs << line.section(u' ', 0, 0);
     return jobs;
