@@ -43,11 +43,6 @@ void PrintToPdf(const QString& File, const QSize& Paper, QPageLayout::Orientatio
 
 bool IsInk(QRgb C) { return NearColor(C, kInk); }
 
-template <typename T>
-T* Child(QWidget* W, const char* Name) {
-  return W->findChild<T*>(QLatin1String(Name));
-}
-
 }  // namespace
 
 class TestPrinting : public QObject {

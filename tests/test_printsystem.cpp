@@ -70,11 +70,6 @@ QRect OnPage(const QRect& Box, const QSize& Picture, const QRect& Place, const Q
   return QRect(QPoint(l, t), QPoint(r, b));
 }
 
-template <typename T>
-T* Child(QWidget* W, const char* Name) {
-  return W->findChild<T*>(QLatin1String(Name));
-}
-
 }  // namespace
 
 class TestPrintSystem : public QObject {
