@@ -198,11 +198,13 @@ void TMouseTools::SelectUnder(QPointF Pos) {
     FImage.SetSelection(-1);
     i = FImage.CheckSelMeasurement(x, y);
   }
-  // The popup menu acts on the list's item, also while the list is hidden.
-  if (i >= 0) {
-    FHost.SetListItemIndex(i);
+  // The popup menu acts on the list's item, also while the list is hidden:
+  // a press on nothing leaves no item (nor panel) behind for it to act on.
+  FHost.SetListItemIndex(i);
+  if (i >= 0)
     FHost.ShowInfo(i);
-  }
+  else
+    FHost.ClearInfo();
   if (FImage.Selection() != old) FImage.update();
 }
 

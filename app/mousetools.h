@@ -71,7 +71,8 @@ class TMouseTools {
 
  private:
   // A right press of the selection tool: selects what a left press would
-  // (the list's item and the panel follow) without grabbing a node.
+  // (the list's item and the panel follow, and are cleared on a miss)
+  // without grabbing a node.
   void SelectUnder(QPointF Pos);
   void PressFinish(TMeasurementStatus& S, QPoint End);
   // The end of a node drag: a dragged polygon or free form is measured once,

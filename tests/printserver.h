@@ -24,9 +24,11 @@
 #include <QThread>
 #include <csignal>
 #include <memory>
+#include <optional>
 #include <cstring>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -122,11 +124,12 @@ class TPrintServer {
   // Where the queue's PDFs go.
   QString OutputFolder(const QString& Name) const { return FDir->path() + QStringLiteral("/out/") + Name; }
 
-  // The jobs the server holds, done or not, as "queue-id" names.
-  QStringList Jobs() {
+  // The jobs the server holds, done or not, as "queue-id" names; none when
+  // lpstat fails (its error goes to the test's output).
+  std::optional<QStringList> Jobs() {
     QString out;
     if (!Admin(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o")}, &out))
-      return {QStringLiteral("(lpstat failed)")};
+      return std::nullopt;
     QStringList jobs;
     for (const QString& line : out.split(u'\n', Qt::SkipEmptyParts)) jobs << line.section(u' ', 0, 0);
     return jobs;
@@ -202,8 +205,23 @@ class TPrintServer {
       const QRegularExpressionMatch m = name.match(f);
       if (!m.hasMatch() || QFileInfo::exists(QStringLiteral("/proc/") + m.captured(1))) continue;
       QFile::remove(etc.filePath(f));
-      QDir(QStringLiteral("/tmp/kvo-cups-") + m.captured(2)).removeRecursively();
+      RemoveOwnFolder(QStringLiteral("/tmp/kvo-cups-") + m.captured(2));
     }
+  }
+
+  // Removes Path when it is a real folder of this user. Anyone may put a
+  // link or a folder of their own by that name in /tmp: removing through it
+  // would empty whatever it points at, as root. A folder of this user in
+  // /tmp (sticky) can't be swapped by anyone else after the check.
+  static void RemoveOwnFolder(const QString& Path) {
+    const QByteArray name = QFile::encodeName(Path);
+    struct stat st {};
+    if (lstat(name.constData(), &st) != 0) return;  // gone already
+    if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid()) {
+      qWarning("%s left in place: not a folder of this user", name.constData());
+      return;
+    }
+    QDir(Path).removeRecursively();
   }
 
   static bool Write(const QString& Path, const QString& Text) {

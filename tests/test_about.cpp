@@ -14,13 +14,6 @@
 #include <QTimer>
 #include <QtTest>
 
-namespace {
-template <typename T>
-T* Child(QObject* O, const char* Name) {
-  return O->findChild<T*>(QLatin1String(Name));
-}
-}  // namespace
-
 class TestAbout : public QObject {
   Q_OBJECT
 

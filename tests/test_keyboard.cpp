@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QtTest>
+#include <memory>
 
 using namespace mousewindow;
 
@@ -34,17 +35,20 @@ QString Keyboard() {
   return w ? w->objectName() : QStringLiteral("nobody");
 }
 
-// Closes the next modal dialog that opens, as the user's Escape would.
-void CancelNextDialog() {
-  auto* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, poll, [poll] {
+// Closes the next modal dialog that opens, as the user's Escape would, for as
+// long as the returned watch lives: a case that fails before its dialog opens
+// leaves nothing behind to close the next case's.
+[[nodiscard]] std::unique_ptr<QTimer> CancelNextDialog() {
+  auto poll = std::make_unique<QTimer>();
+  QTimer* p = poll.get();
+  QObject::connect(p, &QTimer::timeout, p, [p] {
     if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-      poll->deleteLater();
-      poll->stop();
+      p->stop();
       d->reject();
     }
   });
-  poll->start(10);
+  p->start(10);
+  return poll;
 }
 
 }  // namespace
@@ -175,7 +179,7 @@ void TestKeyboard::closedDialogGivesKeyboardBack() {
   QFETCH(QString, dialog);
   TImageForm* f = WindowWithLine();
   QVERIFY(f);
-  CancelNextDialog();
+  const auto cancel = CancelNextDialog();
   if (dialog == "about") {
     f->AboutCmdClick();
   } else if (dialog == "message") {
@@ -200,7 +204,7 @@ void TestKeyboard::nestedDialogGivesKeyboardToItsOpener() {
   bool openedFromEdit = false, backToEdit = false;
   QTimer::singleShot(0, &edit, [&] {
     openedFromEdit = QTest::qWaitFor(editActive);
-    CancelNextDialog();
+    const auto cancel = CancelNextDialog();
     QTest::mouseClick(edit.col1(), Qt::LeftButton);  // the colour dialog, cancelled
     backToEdit = QTest::qWaitFor(editActive);
     edit.reject();

@@ -177,13 +177,21 @@ void TestMouseEdit::grabbedNodeKeepsItsMeasurement() {
 
 void TestMouseEdit::rightPressSelectsForPopup_data() {
   QTest::addColumn<bool>("listShown");
-  QTest::newRow("list shown") << true;
+  QTest::addColumn<QPoint>("at");
+  QTest::addColumn<int>("hit");  // the measurement under it; -1 for none
+  QTest::newRow("on B, list shown") << true << QPoint(40, 51) << 1;
   // The popup menu acts on the list's item even while the list is hidden.
-  QTest::newRow("list hidden") << false;
+  QTest::newRow("on B, list hidden") << false << QPoint(40, 51) << 1;
+  // Nothing there: A is no longer selected anywhere, so the popup acts on
+  // nothing.
+  QTest::newRow("empty spot, list shown") << true << QPoint(110, 30) << -1;
+  QTest::newRow("empty spot, list hidden") << false << QPoint(110, 30) << -1;
 }
 
 void TestMouseEdit::rightPressSelectsForPopup() {
   QFETCH(bool, listShown);
+  QFETCH(QPoint, at);
+  QFETCH(int, hit);
   TImageForm* f = FFixture.Window(100);
   QVERIFY(f);
   TKvoImage* c = f->Image();
@@ -192,45 +200,54 @@ void TestMouseEdit::rightPressSelectsForPopup() {
   prompts.Install();
   const Tmeasurement a = LineRecord(10, 10, 80, 10), b = LineRecord(10, 50, 80, 50);
   const Tmeasurement d = Polygon({{20, 60}, {100, 60}, {100, 80}}, true);
-  for (const Tmeasurement& m : {a, b, d}) c->AddMeasurement(m);
+  std::vector<Tmeasurement> all = {a, b, d};
+  for (const Tmeasurement& m : all) c->AddMeasurement(m);
   f->refreshML();
   ClickItem(f, 0);
+  QCOMPARE(c->Selection(), 0);
   if (!listShown) f->VMmnuClick();
   auto* popup = f->findChild<QMenu*>("POPM");
   const int undoState = c->UndoState();
 
-  // On B: B is selected, in the control, the list and the panel, and the
-  // popup menu opens; nothing is grabbed or changed.
-  Press(f, 40, 51, Qt::RightButton);
+  // A selected; the right press selects what is under it (or nothing) in
+  // the control, the list and the panel, and the popup menu opens; nothing
+  // is grabbed or changed.
+  Press(f, at.x(), at.y(), Qt::RightButton);
   QVERIFY(popup->isVisible());
   popup->hide();
-  QCOMPARE(c->Selection(), 1);
-  QCOMPARE(f->MLItemIndex(), 1);
-  QCOMPARE(Memo(f), GetInfoLines(b, 1, 0).join(u'\n'));
+  QCOMPARE(c->Selection(), hit);
+  QCOMPARE(f->MLItemIndex(), hit);
+  QCOMPARE(Memo(f), hit < 0 ? QString() : GetInfoLines(all[hit], 1, 0).join(u'\n'));
   QCOMPARE(c->Node(), -1);
   QVERIFY(!c->ImouseDown());
   Move(f, 60, 30, Qt::RightButton);
   Release(f, 60, 30, Qt::RightButton);
-  QVERIFY(SameRecord(M(f, 1), b));
+  for (int i = 0; i < 3; ++i) QVERIFY(SameRecord(M(f, i), all[i]));
   QCOMPARE(c->UndoState(), undoState);
 
-  // Its Delete, answered Yes, deletes B.
+  // Its Delete, answered Yes, deletes what was hit; with nothing hit it
+  // asks nothing and deletes nothing.
   Act(f, "MenuItem6")->trigger();
-  QCOMPARE(prompts.Shown, QStringList{R_DELETE_M1});
-  QCOMPARE(c->NMeasurements(), 2);
-  QVERIFY(SameRecord(M(f, 0), a));
-  QVERIFY(SameRecord(M(f, 1), d));
+  if (hit >= 0) {
+    QCOMPARE(prompts.Shown, QStringList{R_DELETE_M1});
+    all.erase(all.begin() + hit);
+  } else {
+    QCOMPARE(prompts.Shown, QStringList());
+  }
+  QCOMPARE(c->NMeasurements(), int(all.size()));
+  for (int i = 0; i < c->NMeasurements(); ++i) QVERIFY(SameRecord(M(f, i), all[i]));
 
   // Right presses with Shift on a side of the polygon, the second while it
   // is selected, insert no vertex: they only select.
+  const int polygon = int(all.size()) - 1;
   for (int i = 0; i < 2; ++i) {
     Press(f, 60, 61, Qt::RightButton, Qt::ShiftModifier);
     QVERIFY(popup->isVisible());
     popup->hide();
     Release(f, 60, 61, Qt::RightButton, Qt::ShiftModifier);
-    QCOMPARE(c->Selection(), 1);
+    QCOMPARE(c->Selection(), polygon);
   }
-  QCOMPARE(M(f, 1).data, d.data);
+  QCOMPARE(M(f, polygon).data, d.data);
 }
 
 void TestMouseEdit::shiftInsertAndCtrlDelete() {

@@ -18,11 +18,6 @@
 
 namespace {
 
-template <typename T>
-T* Child(QWidget* W, const char* Name) {
-  return W->findChild<T*>(QLatin1String(Name));
-}
-
 // Which of the four pictures show, as "pono poyes lano layes" with 1 for shown.
 QString Shown(QWidget* D) {
   QString s;

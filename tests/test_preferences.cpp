@@ -25,11 +25,6 @@ namespace {
 constexpr TColor clBlack = 0x000000, clRed = 0x0000FF, clGreen = 0x008000, clBlue = 0xFF0000,
                  clTeal = 0x808000, clPurple = 0x800080, clLime = 0x00FF00;
 
-template <typename T>
-T* Child(QObject* O, const char* Name) {
-  return O->findChild<T*>(QLatin1String(Name));
-}
-
 TColor Swatch(QObject* O, const char* Name) { return Child<QWidget>(O, Name)->property("color").toUInt(); }
 
 QString ReadFile(const QString& Name) {

@@ -9,6 +9,7 @@
 #include "printer.h"
 #include "printpicture.h"
 #include "printpreview.h"
+#include "printsystem.h"
 
 #include <QAction>
 #include <QLabel>
@@ -42,11 +43,6 @@ void PrintToPdf(const QString& File, const QSize& Paper, QPageLayout::Orientatio
 
 bool IsInk(QRgb C) { return NearColor(C, kInk); }
 
-template <typename T>
-T* Child(QWidget* W, const char* Name) {
-  return W->findChild<T*>(QLatin1String(Name));
-}
-
 }  // namespace
 
 class TestPrinting : public QObject {
@@ -75,6 +71,8 @@ class TestPrinting : public QObject {
   void scaleBarTakesTheSpareWidth();
   void emptyPictureIsRefused();
   void jobThatCannotStartIsReported();
+  void printSystemAnswers_data();
+  void printSystemAnswers();
   void failedFileIsReportedAndOldKept_data();
   void failedFileIsReportedAndOldKept();
   void cancelPrintsNothing_data();
@@ -442,6 +440,26 @@ void TestPrinting::emptyPictureIsRefused() {
   f->PrintPreviewMnuClick();
   QCOMPARE(dialogs, 0);
   QCOMPARE(prompts.Shown, QStringList({R_NOTHINGTOPRINT, R_NOTHINGTOPRINT}));
+}
+
+void TestPrinting::printSystemAnswers_data() {
+  QTest::addColumn<int>("status");
+  QTest::addColumn<bool>("taken");
+  QTest::newRow("successful-ok") << 0x0000 << true;
+  QTest::newRow("successful-ok-conflicting-attributes") << 0x0002 << true;
+  QTest::newRow("successful-ok-ignored-subscriptions") << 0x0003 << true;
+  QTest::newRow("successful-ok-events-complete") << 0x0007 << true;
+  QTest::newRow("last of the successful class") << 0x00ff << true;
+  QTest::newRow("first after it") << 0x0100 << false;
+  QTest::newRow("client-error-not-found") << 0x0406 << false;
+  QTest::newRow("server-error-not-accepting-jobs") << 0x0506 << false;
+  QTest::newRow("the client library's own codes") << 0x1000 << false;
+  QTest::newRow("no status") << -1 << false;
+}
+
+void TestPrinting::printSystemAnswers() {
+  QFETCH(int, status);
+  QTEST(IppStatusSuccessful(status), "taken");
 }
 
 void TestPrinting::jobThatCannotStartIsReported() {

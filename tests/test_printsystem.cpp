@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -40,7 +41,7 @@ struct TState {
   QString Caption, PrinterName, OutputFile;
   int Copies = 0;
   QPageLayout::Orientation Orientation = QPageLayout::Portrait;
-  QStringList Jobs;
+  std::optional<QStringList> Jobs;  // none: the server's jobs could not be listed
 
   bool operator==(const TState& O) const {
     return std::equal(Measurements.begin(), Measurements.end(), O.Measurements.begin(), O.Measurements.end(),
@@ -67,11 +68,6 @@ QRect OnPage(const QRect& Box, const QSize& Picture, const QRect& Place, const Q
   const auto [t, b] = OnPage(Box.top(), Box.bottom() + 1, Picture.height(), Origin.y() + Place.y(), Place.height(),
                              Scale);
   return QRect(QPoint(l, t), QPoint(r, b));
-}
-
-template <typename T>
-T* Child(QWidget* W, const char* Name) {
-  return W->findChild<T*>(QLatin1String(Name));
 }
 
 }  // namespace
@@ -253,6 +249,7 @@ void TestPrintSystem::refusedJobIsReported() {
   ScriptedPrompts prompts;
   prompts.Install();
   const TState before = State(f);
+  QVERIFY2(before.Jobs, "the server's jobs could not be listed");
 
   const bool open = Print(f, fromPreview, 100, [&] {
     if (removed) QVERIFY(FServer.RemoveQueue(kGone));
@@ -266,7 +263,9 @@ void TestPrintSystem::refusedJobIsReported() {
   QCOMPARE(open, fromPreview);
 
   QVERIFY(FServer.WaitUntilIdle(60000));
-  QVERIFY(State(f) == before);
+  const TState after = State(f);
+  QVERIFY2(after.Jobs, "the server's jobs could not be listed");
+  QVERIFY(after == before);
   for (const QString& q : {kAccept, kRefuse, kGone})
     QCOMPARE(QDir(FServer.OutputFolder(q)).entryList({QStringLiteral("*.pdf")}, QDir::Files), QStringList());
 }

@@ -57,10 +57,6 @@ class TestToolBars : public QObject {
 
  private:
   TImageForm* Window(int Zoom = 100);
-  template <class T>
-  static T* Child(TImageForm* F, const char* Name) {
-    return F->findChild<T*>(QLatin1String(Name));
-  }
   static void Click(TImageForm* F, QPoint P) { QTest::mouseClick(F->Image(), Qt::LeftButton, {}, P); }
   static void Stroke(TImageForm* F, QPoint From, QPoint To) {
     QTest::mousePress(F->Image(), Qt::LeftButton, {}, From);

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QObject>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
@@ -145,6 +146,12 @@ class TTestFolder {
  private:
   std::unique_ptr<QTemporaryDir> FDir;
 };
+
+// The child of Parent of type T named Name; null when there is none.
+template <typename T>
+T* Child(const QObject* Parent, const char* Name) {
+  return Parent->findChild<T*>(QLatin1String(Name));
+}
 
 inline QImage SolidImage(int w, int h, QRgb c = 0xFFFFFFFF) {
   QImage img(w, h, QImage::Format_ARGB32);

@@ -13,3 +13,8 @@ class QString;
 // anything else on this thread talks to the print system. Where the engine
 // hands jobs to no such system, always true.
 bool LastPrintJobTaken(QString& Reason);
+
+// Whether an IPP status code is of the successful class (0x0000 to 0x00ff):
+// the request was done, also where the server changed or ignored some of
+// what it asked for.
+constexpr bool IppStatusSuccessful(int Status) { return Status >= 0 && Status < 0x0100; }

@@ -8,8 +8,7 @@
 
 bool LastPrintJobTaken(QString& Reason) {
   const ipp_status_t status = cupsLastError();
-  // Successful answers, also those that changed an attribute the job asked for.
-  if (status <= IPP_STATUS_OK_CONFLICTING) {
+  if (IppStatusSuccessful(status)) {
     Reason.clear();
     return true;
   }

@@ -13,15 +13,17 @@ import glob
 import os
 import stat
 import sys
-import time
 
-from kvo_e2e import (MESSAGE_TITLE, Session, Window, answer_message, check, log, visible_windows,
-                     wait_file, wait_for, wait_window)
+from kvo_e2e import (MESSAGE_TITLE, Session, Window, answer_message, check, log, key,
+                     visible_windows, wait_file, wait_focus, wait_for, wait_window,
+                     wait_window_gone)
 
 FILE_MENU_X = 20
 # From the File menu, Left wraps round to the last menu, Help, with its first
 # item, Contents..., active.
 HELP_CONTENTS_KEYS = ["Left", "Return"]
+HELP_ABOUT_KEYS = ["Left", "Down", "Return"]
+ABOUT_TITLE = "About KalvoroIM"
 
 
 def scenario(s):
@@ -53,8 +55,17 @@ def scenario(s):
     with open(handed) as f:
         given = f.read().strip()
     check(given == "file://" + pages[0], f"the opener was given {given!r}, not the page {pages[0]}")
-    time.sleep(1)
+    # The opener can finish before the program is back from starting it. The
+    # program runs one command at a time, and a message box holds up the
+    # window's menus until answered: once About, chosen after Contents, is on
+    # screen, Contents is over and a message it gave would be showing.
+    win.menu_command(FILE_MENU_X, HELP_ABOUT_KEYS)
+    wait_for("About, or a message",
+             lambda: visible_windows(ABOUT_TITLE) or visible_windows(MESSAGE_TITLE))
     check(not visible_windows(MESSAGE_TITLE), "a message was shown although the page was opened")
+    wait_focus(visible_windows(ABOUT_TITLE)[0], "About")
+    key("Escape")
+    wait_window_gone(ABOUT_TITLE)
 
     log("the page is kept until the program ends")
     check(os.path.isfile(pages[0]), f"the help page {pages[0]} is gone while the program runs")
