@@ -46,9 +46,11 @@ run_target() {
   # report. Freed memory is held back from reuse (to catch a use after free)
   # for 16 MB, far more than one input allocates: the default 256 MB makes
   # nearly every allocation touch fresh pages, which costs more than the
-  # input itself.
+  # input itself. With the leak checker off, libFuzzer's own leak hunt
+  # (-detect_leaks) would only run again, for nothing, each input that ends
+  # with more allocations than frees (Qt's caches fill on first use).
   if TMPDIR="$work/$t" ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=16 QT_QPA_PLATFORM=offscreen \
-     "$out/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=2048 \
+     "$out/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=2048 -detect_leaks=0 \
        -artifact_prefix="$out/findings/$t/" -print_final_stats=1 \
        "$out/corpus/$t" "$root/tests/corpus/$t" "$root/tests/regressions/$t" >"$out/logs/$t.log" 2>&1; then
     echo "fuzz $t: $(grep -Eo 'Done [0-9]+ runs in [0-9]+ second' "$out/logs/$t.log" | tail -1)s, no finding"
