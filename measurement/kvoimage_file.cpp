@@ -241,7 +241,8 @@ bool TKvoCustomImage::LoadImage(const QString& FileName) {
       TBusyCursor busy;
       QImageReader::setAllocationLimit(kPictureAllocationLimitMiB);
       QImageReader reader(FileName);
-      if (!PngFileChunksFit(FileName)) {
+      const TPictureFileCheck check = CheckPictureFile(FileName);
+      if (!check.PngChunksFit) {
         FFileError = FormatMsg(R_IMAGEREADFAILED, NameOnly(FileName)) + QStringLiteral("the file is damaged");
         return false;
       }
@@ -251,7 +252,7 @@ bool TKvoCustomImage::LoadImage(const QString& FileName) {
         return false;
       }
       // A JPEG cut short decodes with its missing part grey; the user is told.
-      if (!JpegFileIsComplete(FileName))
+      if (!check.JpegComplete)
         incomplete = FormatMsg(R_IMAGEINCOMPLETE, NameOnly(FileName));
       if (picture.format() != QImage::Format_ARGB32)
         picture = std::move(picture).convertToFormat(QImage::Format_ARGB32);

@@ -44,23 +44,17 @@ bool PngChunksFit(QByteArrayView Data) {
   return true;
 }
 
-namespace {
-// Calls Check on the whole file: read when small (mapping costs more than
-// reading a few pages), mapped when possible otherwise.
-template <typename Fn>
-bool CheckFile(const QString& FileName, Fn Check) {
+TPictureFileCheck CheckPictureFile(const QString& FileName) {
+  const auto check = [](QByteArrayView Data) { return TPictureFileCheck{PngChunksFit(Data), JpegDataIsComplete(Data)}; };
+  // Read when small (mapping costs more than reading a few pages), mapped
+  // when possible otherwise.
   constexpr qint64 kReadBelow = qint64(1) << 20;
   QFile f(FileName);
-  if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return true;
+  if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return {};
   const qint64 size = f.size();
-  if (size <= 0) return true;
-  if (size < kReadBelow) return Check(QByteArrayView(f.read(size)));
+  if (size <= 0) return {};
+  if (size < kReadBelow) return check(QByteArrayView(f.read(size)));
   if (const uchar* p = f.map(0, size))
-    return Check(QByteArrayView(reinterpret_cast<const char*>(p), static_cast<qsizetype>(size)));
-  return Check(QByteArrayView(f.readAll()));
+    return check(QByteArrayView(reinterpret_cast<const char*>(p), static_cast<qsizetype>(size)));
+  return check(QByteArrayView(f.readAll()));
 }
-}  // namespace
-
-bool JpegFileIsComplete(const QString& FileName) { return CheckFile(FileName, JpegDataIsComplete); }
-
-bool PngFileChunksFit(const QString& FileName) { return CheckFile(FileName, PngChunksFit); }

@@ -16,5 +16,11 @@ bool JpegFileIsComplete(const QString& FileName);
 // file of a few hundred bytes before it fails; such data are damaged anyway.
 // Data that are not PNG are not judged (true).
 bool PngChunksFit(QByteArrayView Data);
-// The same for a file; true when the file can't be read for the check.
-bool PngFileChunksFit(const QString& FileName);
+
+// Both checks on a picture file, which is read once for them; each is true
+// when the file can't be read.
+struct TPictureFileCheck {
+  bool PngChunksFit = true;
+  bool JpegComplete = true;
+};
+TPictureFileCheck CheckPictureFile(const QString& FileName);

@@ -46,10 +46,18 @@ run_target() {
   # report. Freed memory is held back from reuse (to catch a use after free)
   # for 16 MB, far more than one input allocates: the default 256 MB makes
   # nearly every allocation touch fresh pages, which costs more than the
-  # input itself.
-  if TMPDIR="$work/$t" ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=16 QT_QPA_PLATFORM=offscreen \
+  # input itself; memory once taken stays with the process rather than going
+  # back to the system every few seconds, to be faulted in again page by page.
+  # With the leak checker off, libFuzzer's own leak hunt (-detect_leaks) would
+  # only run again, for nothing, each input that ends with more allocations
+  # than frees (Qt's caches fill on first use). Nothing is symbolized while
+  # running (-print_funcs: names of newly reached functions, read from the
+  # debug information by a second process), and no other process shares the
+  # corpus folder to reread it for (-reload).
+  if TMPDIR="$work/$t" QT_QPA_PLATFORM=offscreen \
+     ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=16:allocator_release_to_os_interval_ms=-1 \
      "$out/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=2048 \
-       -artifact_prefix="$out/findings/$t/" -print_final_stats=1 \
+       -detect_leaks=0 -print_funcs=0 -reload=0 -artifact_prefix="$out/findings/$t/" -print_final_stats=1 \
        "$out/corpus/$t" "$root/tests/corpus/$t" "$root/tests/regressions/$t" >"$out/logs/$t.log" 2>&1; then
     echo "fuzz $t: $(grep -Eo 'Done [0-9]+ runs in [0-9]+ second' "$out/logs/$t.log" | tail -1)s, no finding"
   else
