@@ -97,11 +97,6 @@ std::int32_t RoundToInt32(long double V) {
   return static_cast<std::int32_t>(r);
 }
 
-std::int32_t SaturateToInt32(std::int64_t V) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(V, std::numeric_limits<std::int32_t>::min(),
-                                                            std::numeric_limits<std::int32_t>::max()));
-}
-
 long double GetLineMeasure(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) {
   return LineLength64(X1, Y1, X2, Y2);
 }
@@ -208,9 +203,3 @@ void DrawEllipse(QPainter& Canvas, std::int32_t X1, std::int32_t Y1, std::int32_
   Canvas.drawPolyline(EllipseOutline(X1, Y1, X2, Y2, Rotation));
 }
 
-std::int32_t Overlapse(const TRect& R1, const TRect& R2) {
-  const std::int32_t l = std::max(R1.Left, R2.Left), t = std::max(R1.Top, R2.Top);
-  const std::int32_t r = std::min(R1.Right, R2.Right), b = std::min(R1.Bottom, R2.Bottom);
-  if (r <= l || b <= t) return 0;
-  return R2.Top > R1.Top ? 2 : 1;
-}

@@ -12,6 +12,9 @@
 
 #include <QPoint>
 #include <QPolygon>
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 
 class QPainter;
 
@@ -60,11 +63,20 @@ void DrawEllipse(QPainter& Canvas, std::int32_t X1, std::int32_t Y1, std::int32_
                  std::int32_t Y2, long double Rotation);
 
 // Overlap of two label rectangles: 0 when they do not overlap (touching is no
-// overlap), 2 when R2's top lies below R1's top, 1 otherwise.
-std::int32_t Overlapse(const TRect& R1, const TRect& R2);
+// overlap), 2 when R2's top lies below R1's top, 1 otherwise. Inline: label
+// placement tests it in its inner loop.
+inline std::int32_t Overlapse(const TRect& R1, const TRect& R2) {
+  const std::int32_t l = std::max(R1.Left, R2.Left), t = std::max(R1.Top, R2.Top);
+  const std::int32_t r = std::min(R1.Right, R2.Right), b = std::min(R1.Bottom, R2.Bottom);
+  if (r <= l || b <= t) return 0;
+  return R2.Top > R1.Top ? 2 : 1;
+}
 
 // Nearest integer (ties to even) of a finite value inside the 32-bit range;
 // NaN gives 0 and values beyond the range give its nearest end.
 std::int32_t RoundToInt32(long double V);
 // V limited to the 32-bit range.
-std::int32_t SaturateToInt32(std::int64_t V);
+inline std::int32_t SaturateToInt32(std::int64_t V) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(V, std::numeric_limits<std::int32_t>::min(),
+                                                            std::numeric_limits<std::int32_t>::max()));
+}

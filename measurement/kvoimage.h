@@ -484,7 +484,9 @@ class TKvoCustomImage : public QWidget {
   // cache's own except for the selected record.
   void UpdateLayout(TPaintCache& C, const iarray& Numbers, const iarray& Counters);
   void PlaceSelected(TPaintCache& C, int Number, int Counter);
-  void PlaceOne(TOverlayLayout& L, int Index, bool Selected, int Height);
+  // Every visible record but the selected one, in list order, the labels
+  // placed in one batch.
+  void PlaceOthers(TOverlayLayout& L, int Height);
   // Where a figure proposes its label for a text of extent Text (HasText
   // false: none), and a box holding every pixel it paints, label apart.
   // False when the figure draws nothing at all (kvoimage_figures.cpp).

@@ -23,6 +23,14 @@ TRect Joined(const TRect& R, std::int64_t X, std::int64_t Y, std::int64_t W, std
   return {SaturateToInt32(l), SaturateToInt32(t), SaturateToInt32(r), SaturateToInt32(b)};
 }
 
+// The box B of a figure joined with its label T, whose text lies TextDy
+// below it. Text may reach a little past its advance (italics, overhangs): a
+// margin of one text height around it.
+TRect LabelBounds(const TRect& B, const TTextPlace& T, int TextDy) {
+  const int h = T.Size.height();
+  return Joined(B, T.X, static_cast<std::int64_t>(T.Y) + std::min(0, TextDy), T.Size.width(), h + std::abs(TextDy), h);
+}
+
 }  // namespace
 
 TKvoCustomImage::TLayoutScope::TLayoutScope(TKvoCustomImage& C, const TOverlayLayout& L, const QRect& Area) : FC(C) {
@@ -53,25 +61,32 @@ int TKvoCustomImage::LabelWidth(const Tmeasurement& M, int Number, int Counter, 
   return text.isEmpty() ? -1 : Metrics.horizontalAdvance(text);
 }
 
-void TKvoCustomImage::PlaceOne(TOverlayLayout& L, int Index, bool Selected, int Height) {
-  const auto i = static_cast<std::size_t>(Index);
-  const Tmeasurement& m = FMeasurements[i];
-  TFigurePlace p;
-  const int w = L.Widths[i];
-  if (!PlaceFigure(m, Selected, w >= 0, QSize(std::max(w, 0), Height), p)) {
-    L.Bounds[i] = TRect{};
-    return;
+void TKvoCustomImage::PlaceOthers(TOverlayLayout& L, int Height) {
+  // Each figure proposes its label; the labels are placed all at once, in
+  // list order, and then join their figures' boxes.
+  struct TLabelled {
+    int Index, TextDy;
+  };
+  std::vector<TLabelled> labelled;
+  std::vector<TTextPlace> texts;
+  const int n = NMeasurements();
+  for (int k = 0; k < n; ++k) {
+    const auto i = static_cast<std::size_t>(k);
+    if (k == FSelection || !FMeasurements[i].show) continue;
+    TFigurePlace p;
+    const int w = L.Widths[i];
+    if (!PlaceFigure(FMeasurements[i], false, w >= 0, QSize(std::max(w, 0), Height), p)) continue;
+    L.Bounds[i] = p.Bounds;
+    if (!p.HasLabel) continue;
+    labelled.push_back({k, p.TextDy});
+    texts.push_back({p.X, p.Y, QSize(w, Height)});
   }
-  TRect b = p.Bounds;
-  if (p.HasLabel) {
-    int x = p.X, y = p.Y;
-    CheckTextos(x, y, QSize(w, Height));
-    L.LabelY[i] = y;
-    // Text may reach a little past its advance (italics, overhangs): a
-    // margin of one text height around the box.
-    b = Joined(b, x, static_cast<std::int64_t>(y) + std::min(0, p.TextDy), w, Height + std::abs(p.TextDy), Height);
+  PlaceTextos(texts);
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    const auto i = static_cast<std::size_t>(labelled[k].Index);
+    L.LabelY[i] = texts[k].Y;
+    L.Bounds[i] = LabelBounds(L.Bounds[i], texts[k], labelled[k].TextDy);
   }
-  L.Bounds[i] = b;
 }
 
 void TKvoCustomImage::UpdateLayout(TPaintCache& C, const iarray& Numbers, const iarray& Counters) {
@@ -118,14 +133,17 @@ void TKvoCustomImage::UpdateLayout(TPaintCache& C, const iarray& Numbers, const 
   L.Bounds.assign(static_cast<std::size_t>(n), TRect{});
   L.LabelY.assign(static_cast<std::size_t>(n), 0);
   L.Valid = false;
+  // The labels of the previous layout lend their memory to these.
+  RecycleLabelState(std::move(L.Others));
   ResetTextos(n);
-  struct Release {
-    ~Release() { ReleaseTextos(); }
-  } release;
-  for (int i = 0; i < n; ++i)
-    if (i != FSelection && FMeasurements[static_cast<std::size_t>(i)].show) PlaceOne(L, i, false, height);
-  // The selected measurement is placed last, also again on its own.
-  L.Others = SaveLabelState();
+  {
+    struct Release {
+      ~Release() { ReleaseTextos(); }
+    } release;
+    PlaceOthers(L, height);
+    // The selected measurement is placed last, also again on its own.
+    L.Others = TakeLabelState();
+  }
   L.Height = height;
   L.Valid = true;
   L.Selected = Tmeasurement();
@@ -145,12 +163,16 @@ void TKvoCustomImage::PlaceSelected(TPaintCache& C, int Number, int Counter) {
   L.Numbers[i] = Number;
   L.Counters[i] = Counter;
   L.Bounds[i] = TRect{};
-  if (m.show) {
-    RestoreLabelState(*L.Others);
-    struct Release {
-      ~Release() { ReleaseTextos(); }
-    } release;
-    PlaceOne(L, FSelection, true, L.Height);
+  TFigurePlace p;
+  const int w = L.Widths[i];
+  if (m.show && PlaceFigure(m, true, w >= 0, QSize(std::max(w, 0), L.Height), p)) {
+    L.Bounds[i] = p.Bounds;
+    if (p.HasLabel) {
+      TTextPlace t{p.X, p.Y, QSize(w, L.Height)};
+      CheckTextosAfter(*L.Others, t.X, t.Y, t.Size);
+      L.LabelY[i] = t.Y;
+      L.Bounds[i] = LabelBounds(p.Bounds, t, p.TextDy);
+    }
   }
   L.Selected = m;
   L.SelectedMask = stamp;

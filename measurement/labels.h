@@ -1,10 +1,13 @@
-// Label numbers and label texts of the measurements drawn on the image.
+// Label numbers and label texts of the measurements drawn on the image, and
+// where the labels go (labelplacement.cpp).
 #pragma once
 
 #include "global.h"
 
+#include <QSize>
 #include <QString>
 #include <memory>
+#include <span>
 
 // Numbers of one paint, in a single walk over List. Numbering 1 is one
 // running number for every visible measurement; otherwise ("By Tool") each
@@ -29,9 +32,26 @@ QString GetLabelText(const Tmeasurement& M, int Number, bool ShowLabels, bool Sh
 // them when its overlays are drawn (the memory stays for the next paint).
 void ResetTextos(int Capacity);
 void ReleaseTextos();
-// The labels placed so far, index included: taken after the cached
-// measurements were drawn, and put back before the selected one is, so that
-// its label lands where a full paint would put it.
+
+// A label to place: its proposed top-left corner and its text extent; Y
+// becomes the placed one.
+struct TTextPlace {
+  int X = 0, Y = 0;
+  QSize Size;
+};
+// Places Labels in order exactly as CheckTextos one by one would, but much
+// faster among many labels: all proposals are known, so each label's part
+// of the index is read ahead while earlier ones are placed.
+void PlaceTextos(std::span<TTextPlace> Labels);
+
+// The labels placed so far, index included, taken out whole (placement goes
+// on as after ReleaseTextos): a layout keeps them to place its selected
+// label against the others later.
 struct TLabelState;
-std::shared_ptr<const TLabelState> SaveLabelState();
-void RestoreLabelState(const TLabelState& S);
+std::shared_ptr<const TLabelState> TakeLabelState();
+// Where a label of Size at (X, Y) goes after the labels of S: CheckTextos
+// against S, which stays as it is.
+void CheckTextosAfter(const TLabelState& S, int& X, int& Y, QSize Size);
+// Hands the memory of a taken state back for the next paint, unless it is
+// still held elsewhere.
+void RecycleLabelState(std::shared_ptr<const TLabelState>&& S);

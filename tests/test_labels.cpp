@@ -91,20 +91,20 @@ void TestLabels::labelPlacementMatchesPlainScan_data() {
   QTest::newRow("near the 32-bit limits") << 4 << 2000;
   QTest::newRow("empty and touching rectangles") << 5 << 3000;
   QTest::newRow("rows of counters") << 6 << 4000;
+  QTest::newRow("many, sparse then crowded") << 7 << 40000;
 }
 
 // Label placement looks only at nearby labels and skips repeated ones; it
 // must still move each label against the first placed label it overlaps,
-// exactly as a scan over all earlier labels does. A paint leaves the label
-// list empty, so the calls below start from scratch.
+// exactly as a scan over all earlier labels does: one by one (the full
+// paint) and in one batch (the layout), each from a small start, so that the
+// index grows on the way.
 void TestLabels::labelPlacementMatchesPlainScan() {
   QFETCH(int, layout);
   QFETCH(int, count);
-  View v(4, 4);
-  v.Shot();
   std::mt19937 rng(static_cast<unsigned>(5 + layout));
   auto pick = [&](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1)); };
-  std::vector<TRect> placed;
+  std::vector<TTextPlace> labels;
   for (int i = 0; i < count; ++i) {
     int cx = 0, cy = 0, x0 = 0, y0 = 0;
     switch (layout) {
@@ -130,61 +130,125 @@ void TestLabels::labelPlacementMatchesPlainScan() {
       case 5:
         cx = pick(0, 2) * 8, cy = pick(0, 2) * 8, x0 = pick(0, 20) * 8, y0 = pick(0, 20) * 8;
         break;
-      default:
+      case 6:
         cx = pick(20, 40), cy = 14, x0 = (i % 60) * 9, y0 = (i / 60) * 5;
         break;
+      default:
+        // Few labels move at first, nearly all at the end.
+        cx = pick(30, 100), cy = 15, x0 = pick(0, 20000 - i / 2), y0 = pick(0, 15000 - i / 3);
+        break;
     }
-    int x = x0, y = y0;
-    CheckTextos(x, y, QSize(cx, cy));
-    QCOMPARE(x, x0);
-    QCOMPARE(y, PlainScanPlace(placed, x0, y0, cx, cy));
+    labels.push_back({x0, y0, QSize(cx, cy)});
+  }
+  std::vector<TRect> placed;
+  std::vector<int> want;
+  for (const TTextPlace& l : labels) want.push_back(PlainScanPlace(placed, l.X, l.Y, l.Size.width(), l.Size.height()));
+
+  ResetTextos(0);
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    int x = labels[i].X, y = labels[i].Y;
+    CheckTextos(x, y, labels[i].Size);
+    QCOMPARE(x, labels[i].X);
+    QCOMPARE(y, want[i]);
+  }
+  // A batch from a small start, and one with room for many labels, whose
+  // index outgrows the caches: it reads each label's lines ahead.
+  for (int capacity : {0, 1 << 16}) {
+    ResetTextos(capacity);
+    std::vector<TTextPlace> batch = labels;
+    PlaceTextos(batch);
+    ReleaseTextos();
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      QCOMPARE(batch[i].X, labels[i].X);
+      QCOMPARE(batch[i].Y, want[i]);
+    }
   }
 }
 
-// The label index keeps its memory from paint to paint and is taken over
-// whole by a paint that goes on from a saved state: placements stay those of
-// the plain scan through paints of different sizes and through a saved
-// state restored twice.
+// The label index keeps its memory from paint to paint, and a layout takes
+// the placed labels out whole to place its selected label against them
+// later, lending their memory to its next layout. Placements stay those of
+// the plain scan through paints of different sizes; a taken state answers
+// for the labels placed when it was taken, whatever is placed afterwards,
+// and lends nothing while another still holds it.
 void TestLabels::labelPlacementAcrossPaints() {
   std::mt19937 rng(41);
   auto pick = [&](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1)); };
-  struct TLabel {
-    int X, Y, Cx, Cy;
-  };
   auto labels = [&](int N, int Spread) {
-    std::vector<TLabel> l;
-    for (int i = 0; i < N; ++i) l.push_back({pick(0, Spread), pick(0, Spread), pick(10, 90), pick(10, 16)});
+    std::vector<TTextPlace> l;
+    for (int i = 0; i < N; ++i) l.push_back({pick(0, Spread), pick(0, Spread), QSize(pick(10, 90), pick(10, 16))});
     return l;
   };
-  auto place = [&](const std::vector<TLabel>& L, std::vector<TRect>& Placed) {
-    for (const TLabel& l : L) {
-      int x = l.X, y = l.Y;
-      CheckTextos(x, y, QSize(l.Cx, l.Cy));
-      const int want = PlainScanPlace(Placed, l.X, l.Y, l.Cx, l.Cy);
-      if (y != want) return false;
+  // Each paint: proposals, and what the plain scan makes of them.
+  struct TPaint {
+    std::vector<TTextPlace> Labels;
+    std::vector<int> Want;
+    std::vector<TRect> Placed;
+  };
+  auto paint = [&](int N, int Spread) {
+    TPaint p{labels(N, Spread), {}, {}};
+    for (const TTextPlace& l : p.Labels)
+      p.Want.push_back(PlainScanPlace(p.Placed, l.X, l.Y, l.Size.width(), l.Size.height()));
+    return p;
+  };
+  auto placedAsWanted = [](const TPaint& P, bool Batch) {
+    std::vector<TTextPlace> l = P.Labels;
+    if (Batch) PlaceTextos(l);
+    for (std::size_t i = 0; i < l.size(); ++i) {
+      if (!Batch) CheckTextos(l[i].X, l[i].Y, l[i].Size);
+      if (l[i].Y != P.Want[i]) return false;
     }
     return true;
   };
-  for (const auto& [n, capacity, spread] :
-       {std::tuple{3000, 3000, 2000}, std::tuple{3000, 3000, 2000}, std::tuple{500, 500, 300},
-        std::tuple{4000, 10, 1500}, std::tuple{4000, 10, 1500}}) {
+  // Where the label L goes after the labels of P, by the plain scan.
+  auto after = [](const TPaint& P, const TTextPlace& L) {
+    std::vector<TRect> placed = P.Placed;
+    return PlainScanPlace(placed, L.X, L.Y, L.Size.width(), L.Size.height());
+  };
+  auto answersFor = [&](const TLabelState& S, const TPaint& P, const std::vector<TTextPlace>& Probes) {
+    for (const TTextPlace& l : Probes) {
+      int x = l.X, y = l.Y;
+      CheckTextosAfter(S, x, y, l.Size);
+      if (y != after(P, l)) return false;
+    }
+    return true;
+  };
+  for (const auto& [n, capacity, spread, batch] :
+       {std::tuple{3000, 3000, 2000, true}, std::tuple{3000, 3000, 2000, false}, std::tuple{500, 500, 300, true},
+        std::tuple{4000, 10, 1500, false}, std::tuple{4000, 10, 1500, true}}) {
     ResetTextos(capacity);
-    std::vector<TRect> placed;
-    QVERIFY2(place(labels(n, spread), placed), qPrintable(QStringLiteral("%1 labels").arg(n)));
-  }
-  ResetTextos(100);
-  std::vector<TRect> placed;
-  QVERIFY(place(labels(1500, 800), placed));
-  const auto saved = SaveLabelState();
-  const std::vector<TRect> placedAtSave = placed;
-  const std::vector<TLabel> rest = labels(1500, 800);
-  QVERIFY(place(rest, placed));
-  for (int round = 0; round < 2; ++round) {
-    RestoreLabelState(*saved);
-    std::vector<TRect> again = placedAtSave;
-    QVERIFY(place(rest, again));
+    QVERIFY2(placedAsWanted(paint(n, spread), batch), qPrintable(QStringLiteral("%1 labels").arg(n)));
   }
   ReleaseTextos();
+
+  // Two layouts in turn, as the cached paints make them.
+  const std::vector<TTextPlace> probes = labels(300, 900);
+  std::shared_ptr<const TLabelState> kept;
+  for (int round = 0; round < 3; ++round) {
+    const TPaint p = paint(2000 - 500 * round, 800);
+    RecycleLabelState(std::move(kept));
+    QVERIFY(!kept);
+    ResetTextos(static_cast<int>(p.Labels.size()));
+    QVERIFY(placedAsWanted(p, true));
+    kept = TakeLabelState();
+    ReleaseTextos();
+    // A full paint in between leaves it as it is.
+    ResetTextos(100);
+    QVERIFY(placedAsWanted(paint(1500, 800), false));
+    ReleaseTextos();
+    QVERIFY(answersFor(*kept, p, probes));
+  }
+  // Still held elsewhere: nothing is lent, and it still answers.
+  const TPaint p = paint(1000, 800);
+  ResetTextos(0);
+  QVERIFY(placedAsWanted(p, true));
+  std::shared_ptr<const TLabelState> held = TakeLabelState();
+  kept = held;
+  RecycleLabelState(std::move(kept));
+  ResetTextos(1000);
+  QVERIFY(placedAsWanted(paint(1000, 800), true));
+  ReleaseTextos();
+  QVERIFY(answersFor(*held, p, probes));
 }
 
 void TestLabels::touchingLabelsStay() {
