@@ -2,10 +2,12 @@
 // made once per state: the picture and every finished measurement but the
 // selected one, and over that the selected one. A paint of an unchanged
 // state copies it; while the mouse draws only the figure under way is drawn
-// over it. A new rendering (another state, or the control scrolled) draws
-// only the figures and labels that reach the rendered part, at the places a
-// full paint gives them (the label layout). The pixels are those of a full
-// paint: the same figure operations draw in the same order.
+// over it. A new rendering (another state) draws only the figures and labels
+// that reach the rendered part, at the places a full paint gives them (the
+// label layout); its pixels are those of a full paint: the same figure
+// operations draw in the same order. A scroll moves the rendering along and
+// renders only what it exposes (see ScrollPaintBase for how near to a full
+// paint that stays).
 #include "kvoimage.h"
 #include "labels.h"
 #include "paintcache.h"
@@ -244,6 +246,12 @@ void TKvoCustomImage::ScrollPaintBase(TPaintCache& C, const QRect& Area, QPoint 
   C.Layer.Generation = -1;
   const QRect keep = C.Area & Area;
   if (!keep.isEmpty()) MovePixels(C.Base, keep.translated(From), C.Key.Offset - From);
+  // Lines that crossed an edge of the view, or of the device, when the kept
+  // pixels were rendered were clipped there in floating point; a full paint
+  // at the new place clips them elsewhere. On screen (the window is the
+  // device) their coverage may differ by a level; where the device's own
+  // edges move with the view (a grab of the view) a wide line may move by a
+  // pixel. Everything else is a full paint's.
   // The rest is rendered aside, clipped as a full paint at the new place is:
   // Qt clips thin lines to the clip rectangle in floating point, so a line
   // clipped to a strip would come out a little apart from the same line

@@ -1,10 +1,9 @@
 // A scroll moves the cached rendering of the control with the view and
 // renders only the newly exposed strips. Its pixels are those of a full
-// paint at the new place, except where a thin antialiased line crossed an
-// edge of the device an earlier rendering was made on: Qt clips such a line
-// to the device in floating point, which may shift its coverage by a level
-// or two. These tests pin that bound, and exact equality where no figure
-// reaches an edge.
+// paint at the new place, except on lines that crossed an edge of the view
+// or device an earlier rendering was made for: Qt clips lines there in
+// floating point. These tests pin how far that goes (see the table), and
+// exact equality where no finished figure reaches an edge.
 #include "kvoimage.h"
 #include "testsupport.h"
 
