@@ -150,10 +150,12 @@ class TKvoCustomImage : public QWidget {
   // white brush and the black pen of width 2 set for the caller.
   void DrawPointer(QPainter& Canvas, int X, int Y);
   // How often the cached rendering of the picture and the finished
-  // measurements was made, and whether the control's last paint event (on
+  // measurements was made in full, how often it was moved with the view and
+  // completed (a scroll), and whether the control's last paint event (on
   // screen or grabbed; GetScreen never uses it) drew from it
   // (kvoimage_paintcache.cpp).
   int PaintCacheBuilds() const { return FPaintCacheBuilds; }
+  int PaintCacheScrolls() const { return FPaintCacheScrolls; }
   bool LastPaintCached() const { return FLastPaintCached; }
   // On by default. Off, every paint is made in full: the reference that the
   // cached paints equal pixel for pixel.
@@ -410,6 +412,8 @@ class TKvoCustomImage : public QWidget {
   // Image to control, false when the result leaves the 32-bit range.
   bool ZoomPoint(std::int64_t X, std::int64_t Y, QPoint& P) const;
   QString LabelText(const Tmeasurement& M, int Number) const;
+  // Extent of a label's text in the painter's font (empty text: no width).
+  QSize TextExtent(const QPainter& Canvas, const QString& Text) const;
   // Places the label (CheckTextos) and writes it, background per the label
   // rules; TextDy moves only the text (the counter's label).
   void DrawLabel(QPainter& Canvas, const QString& Text, int X, int Y, QSize Size, bool SelectedBack,
@@ -443,6 +447,7 @@ class TKvoCustomImage : public QWidget {
   std::unique_ptr<TPaintCache, TPaintCacheDeleter> FPaintCache;
   QRect FPaintArea;  // the area of the paint event being served; null outside one
   int FPaintCacheBuilds = 0;
+  int FPaintCacheScrolls = 0;
   bool FLastPaintCached = false;
   bool FPaintCacheOn = true;
   // Paints from the cached rendering of the visible part (made again, for
@@ -454,8 +459,18 @@ class TKvoCustomImage : public QWidget {
   bool PictureOpaque();
   // The cache key of a wand's or brush's mask; 0 for other kinds or none.
   qint64 MaskStamp(const Tmeasurement& M) const;
-  // SameList: the cache's list is the control's, the selected record apart.
-  void BuildPaintBase(TPaintCache& C, const QRect& Area, QSize DeviceSize, QPoint Offset, bool SameList);
+  // Renders Area of the control in full for C.Key. SameList: the cache's
+  // list is the control's, the selected record apart.
+  void BuildPaintBase(TPaintCache& C, const QRect& Area, QSize DeviceSize, bool SameList);
+  // The same state with the control moved on the device since From (its old
+  // offset there): the rendered pixels still in Area move with it, and only
+  // the rest of Area is rendered, from the layout.
+  void ScrollPaintBase(TPaintCache& C, const QRect& Area, QPoint From);
+  // Renders Part (control coordinates) of Into, a device like C.Base: the
+  // picture and the figures and labels that reach it, those clipped to Clip.
+  bool RenderPart(TPaintCache& C, QImage& Into, const QRect& Part, const QRect& Clip, const iarray& Numbers,
+                  const iarray& Counters);
+  void KeepSelectedRecord(TPaintCache& C) const;
   // Copies the exposed part of the rendering with the selected measurement
   // (made again when it changed) and draws the figure under way over it;
   // Sides: a polygon or free form, whose placed sides are kept drawn.

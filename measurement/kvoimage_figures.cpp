@@ -60,11 +60,6 @@ void DrawDisc(QPainter& C, const QPoint& P) {
   C.drawEllipse(QRectF(P.x() - 5.0 + inset, P.y() - 5.0 + inset, std::max(0.0, 8 - w), std::max(0.0, 8 - w)));
 }
 
-// Extent of a label's text in the painter's font (empty text: no width).
-QSize TextExtent(const QPainter& C, const QString& Text) {
-  const QFontMetrics fm = C.fontMetrics();
-  return {fm.horizontalAdvance(Text), fm.height()};
-}
 
 // Label anchor: the centre of the box [Min, Max] less half the extent.
 int Centred(std::int64_t Min, std::int64_t Max, int Extent) { return SaturateToInt32(Min + (Max - Min) / 2 - Extent / 2); }
@@ -105,6 +100,16 @@ bool TKvoCustomImage::ZoomPoint(std::int64_t X, std::int64_t Y, QPoint& P) const
   if (!(std::fabs(x) <= INT32_MAX) || !(std::fabs(y) <= INT32_MAX)) return false;
   P = QPoint(static_cast<int>(x), static_cast<int>(y));
   return true;
+}
+
+QSize TKvoCustomImage::TextExtent(const QPainter& Canvas, const QString& Text) const {
+  // Under a layout the width was measured once, for the same text and font.
+  if (FLayout) {
+    const std::int32_t w = Text.isEmpty() ? 0 : FLayout->Widths[static_cast<std::size_t>(FLayoutIndex)];
+    if (w >= 0) return {w, FLayout->Height};
+  }
+  const QFontMetrics fm = Canvas.fontMetrics();
+  return {fm.horizontalAdvance(Text), fm.height()};
 }
 
 QString TKvoCustomImage::LabelText(const Tmeasurement& M, int Number) const {

@@ -163,10 +163,11 @@ void TKvoCustomImage::SetLabelFont(QPainter& Canvas) { Canvas.setFont(LabelFont(
 void TKvoCustomImage::PaintOthers(QPainter& Canvas, const iarray& Numbers, const iarray& Counters) {
   const int n = NMeasurements();
   for (int i = 0; i < n; ++i) {
+    // Under a layout, a figure that misses the rendered area draws nothing
+    // there; its bounds are tested first, without reading its record.
+    if (FLayout && !LayoutReaches(i)) continue;
     const Tmeasurement& m = FMeasurements[static_cast<std::size_t>(i)];
     if (!m.show || i == FSelection) continue;
-    // Under a layout, a figure that misses the rendered area draws nothing there.
-    if (FLayout && !LayoutReaches(i)) continue;
     FLayoutIndex = i;
     FPaintCounterNumber = Counters[static_cast<std::size_t>(i)];
     DrawFigure(Canvas, m.kind == mkCounter ? i : Numbers[static_cast<std::size_t>(i)], m, false, false);

@@ -2,16 +2,19 @@
 // made once per state: the picture and every finished measurement but the
 // selected one, and over that the selected one. A paint of an unchanged
 // state copies it; while the mouse draws only the figure under way is drawn
-// over it. A new rendering (another state, or the control scrolled) draws
-// only the figures and labels that reach the rendered part, at the places a
-// full paint gives them (the label layout). The pixels are those of a full
-// paint: the same figure operations draw in the same order.
+// over it. A new rendering (another state) draws only the figures and labels
+// that reach the rendered part, at the places a full paint gives them (the
+// label layout); its pixels are those of a full paint: the same figure
+// operations draw in the same order. A scroll moves the rendering along and
+// renders only what it exposes (see ScrollPaintBase for how near to a full
+// paint that stays).
 #include "kvoimage.h"
 #include "labels.h"
 #include "paintcache.h"
 
 #include <QPaintEngine>
 #include <QPaintEvent>
+#include <QRegion>
 #include <QPainter>
 #include <cfloat>
 #include <cmath>
@@ -45,6 +48,24 @@ bool BeginArea(QPainter& P, QImage& Image, const QRect& Area, QPoint Offset) {
   P.setRenderHint(QPainter::SmoothPixmapTransform, false);
   P.setRenderHint(QPainter::Antialiasing, true);
   return true;
+}
+
+// Moves the pixels of Rect (device coordinates) by Delta within Image.
+void MovePixels(QImage& Image, const QRect& Rect, QPoint Delta) {
+  const QRect to = Rect.translated(Delta) & Image.rect();
+  if (to.isEmpty()) return;
+  const QRect from = to.translated(-Delta);
+  uchar* bits = Image.bits();
+  const qsizetype line = Image.bytesPerLine();
+  const auto bytes = static_cast<std::size_t>(to.width()) * 4;
+  const auto move = [&](int y) {
+    std::memmove(bits + (y + Delta.y()) * line + to.left() * 4, bits + y * line + from.left() * 4, bytes);
+  };
+  // Rows in the order that reads each one before it is written over.
+  if (Delta.y() > 0)
+    for (int y = from.bottom(); y >= from.top(); --y) move(y);
+  else
+    for (int y = from.top(); y <= from.bottom(); ++y) move(y);
 }
 
 }  // namespace
@@ -152,9 +173,19 @@ bool TKvoCustomImage::PaintFromCache(QPainter& Canvas, const TRect& R) {
   if (c.Base.isNull() || !(c.Key == key) || !c.Area.contains(exposed) || !sameList) {
     // The visible part, so that the next paints find it; at least what is exposed.
     const QRect area = (visibleRegion().boundingRect() | exposed) & onDevice;
+    // Only the view moved on the device (a scroll), or grew: the pixels
+    // rendered before are moved along and only the rest is rendered.
+    TPaintKey moved = c.Key;
+    moved.Offset = key.Offset;
+    const bool scrolled = !c.Base.isNull() && sameList && c.Layout.Valid && moved == key;
+    const QPoint from = c.Key.Offset;
     c.Key = key;
-    if (!sameList) c.Layout.Valid = false;
-    BuildPaintBase(c, area, deviceSize, offset, sameList);
+    if (scrolled) {
+      ScrollPaintBase(c, area, from);
+    } else {
+      if (!sameList) c.Layout.Valid = false;
+      BuildPaintBase(c, area, deviceSize, sameList);
+    }
     if (c.Base.isNull()) {
       FPaintCache.reset();
       return false;
@@ -174,8 +205,7 @@ qint64 TKvoCustomImage::MaskStamp(const Tmeasurement& M) const {
   return mask ? mask->cacheKey() : 0;
 }
 
-void TKvoCustomImage::BuildPaintBase(TPaintCache& C, const QRect& Area, QSize DeviceSize, QPoint Offset,
-                                     bool SameList) {
+void TKvoCustomImage::BuildPaintBase(TPaintCache& C, const QRect& Area, QSize DeviceSize, bool SameList) {
   if (C.Base.size() != DeviceSize) C.Base = QImage(DeviceSize, QImage::Format_ARGB32_Premultiplied);
   C.Layer.Generation = -1;
   if (C.Base.isNull()) return;
@@ -185,13 +215,74 @@ void TKvoCustomImage::BuildPaintBase(TPaintCache& C, const QRect& Area, QSize De
   iarray numbers, counters;
   GetLabelNumbers(FMeasurements, FNumbering, numbers, counters);
   UpdateLayout(C, numbers, counters);
-  QPainter p;
-  if (!BeginArea(p, C.Base, Area, Offset)) {
+  if (!RenderPart(C, C.Base, Area, Area, numbers, counters)) {
     C.Base = QImage();
     return;
   }
+  const bool hasSel = FSelection >= 0 && FSelection < NMeasurements();
+  C.SelNumber = hasSel ? numbers[static_cast<std::size_t>(FSelection)] : 0;
+  C.SelCounter = hasSel ? counters[static_cast<std::size_t>(FSelection)] : 0;
+  if (!SameList) {
+    C.List = FMeasurements;
+    C.Masks.resize(FMeasurements.size());
+    for (std::size_t i = 0; i < FMeasurements.size(); ++i) C.Masks[i] = MaskStamp(FMeasurements[i]);
+  } else {
+    KeepSelectedRecord(C);
+  }
+  C.Area = Area;
+  ++C.Generation;
+  ++FPaintCacheBuilds;
+}
+
+void TKvoCustomImage::KeepSelectedRecord(TPaintCache& C) const {
+  // Only the selected record may differ from the cache's list.
+  if (FSelection < 0 || FSelection >= NMeasurements()) return;
+  const auto s = static_cast<std::size_t>(FSelection);
+  C.List[s] = FMeasurements[s];
+  C.Masks[s] = MaskStamp(FMeasurements[s]);
+}
+
+void TKvoCustomImage::ScrollPaintBase(TPaintCache& C, const QRect& Area, QPoint From) {
+  C.Layer.Generation = -1;
+  const QRect keep = C.Area & Area;
+  if (!keep.isEmpty()) MovePixels(C.Base, keep.translated(From), C.Key.Offset - From);
+  // Lines that crossed an edge of the view, or of the device, when the kept
+  // pixels were rendered were clipped there in floating point; a full paint
+  // at the new place clips them elsewhere. On screen (the window is the
+  // device) their coverage may differ by a level; where the device's own
+  // edges move with the view (a grab of the view) a wide line may move by a
+  // pixel. Everything else is a full paint's.
+  // The rest is rendered aside, clipped as a full paint at the new place is:
+  // Qt clips thin lines to the clip rectangle in floating point, so a line
+  // clipped to a strip would come out a little apart from the same line
+  // clipped to the view. Only the strip is taken over.
+  if (C.Strip.size() != C.Base.size()) {
+    C.Strip = QImage(C.Base.size(), C.Base.format());
+    C.Strip.setDotsPerMeterX(C.Base.dotsPerMeterX());
+    C.Strip.setDotsPerMeterY(C.Base.dotsPerMeterY());
+  }
+  for (const QRect& part : QRegion(Area) - QRegion(keep)) {
+    if (C.Strip.isNull() || !RenderPart(C, C.Strip, part, Area, C.Layout.Numbers, C.Layout.Counters)) {
+      C.Base = QImage();
+      return;
+    }
+    const QRect d = part.translated(C.Key.Offset);
+    for (int y = d.top(); y <= d.bottom(); ++y)
+      std::memcpy(C.Base.scanLine(y) + d.left() * 4, C.Strip.constScanLine(y) + d.left() * 4,
+                  static_cast<std::size_t>(d.width()) * 4);
+  }
+  KeepSelectedRecord(C);
+  C.Area = Area;
+  ++C.Generation;
+  ++FPaintCacheScrolls;
+}
+
+bool TKvoCustomImage::RenderPart(TPaintCache& C, QImage& Into, const QRect& Part, const QRect& Clip,
+                                 const iarray& Numbers, const iarray& Counters) {
+  QPainter p;
+  if (!BeginArea(p, Into, Part, C.Key.Offset)) return false;
   const QRectF labelArea = FLabelArea;
-  FLabelArea = QRectF(Area);
+  FLabelArea = QRectF(Part);
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setCompositionMode(QPainter::CompositionMode_Source);
   if (width() > 0 && height() > 0) {
@@ -202,27 +293,14 @@ void TKvoCustomImage::BuildPaintBase(TPaintCache& C, const QRect& Area, QSize De
   }
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   p.setRenderHint(QPainter::Antialiasing, true);
+  p.setClipRect(Clip);
   SetLabelFont(p);
   {
-    const TLayoutScope layout(*this, C.Layout, Area);
-    PaintOthers(p, numbers, counters);
+    const TLayoutScope layout(*this, C.Layout, Part);
+    PaintOthers(p, Numbers, Counters);
   }
   FLabelArea = labelArea;
-  const bool hasSel = FSelection >= 0 && FSelection < NMeasurements();
-  C.SelNumber = hasSel ? numbers[static_cast<std::size_t>(FSelection)] : 0;
-  C.SelCounter = hasSel ? counters[static_cast<std::size_t>(FSelection)] : 0;
-  if (!SameList) {
-    C.List = FMeasurements;
-    C.Masks.resize(FMeasurements.size());
-    for (std::size_t i = 0; i < FMeasurements.size(); ++i) C.Masks[i] = MaskStamp(FMeasurements[i]);
-  } else if (hasSel) {
-    // Only the selected record may differ from the cache's list.
-    C.List[static_cast<std::size_t>(FSelection)] = FMeasurements[static_cast<std::size_t>(FSelection)];
-    C.Masks[static_cast<std::size_t>(FSelection)] = MaskStamp(FMeasurements[static_cast<std::size_t>(FSelection)]);
-  }
-  C.Area = Area;
-  ++C.Generation;
-  ++FPaintCacheBuilds;
+  return true;
 }
 
 bool TKvoCustomImage::PaintLayer(TPaintCache& C, QPainter& Canvas, const QRect& Exposed, bool Sides) {

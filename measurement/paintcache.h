@@ -88,6 +88,7 @@ struct TPaintCache {
   std::vector<qint64> Masks;       // per record, the cache key of its mask (0: none)
   QRect Area;                      // the part of the control it holds (control coordinates)
   QImage Base;                     // device-sized; only Area is rendered
+  QImage Strip;                    // where a scroll renders what it exposes
   TOverlayLayout Layout;
   int SelNumber = 0, SelCounter = 0;  // the selected measurement's label numbers
   int Generation = 0;                 // counts the renderings of Base
