@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -77,6 +79,11 @@ struct TView {
     box.horizontalScrollBar()->setValue(1000);
     box.verticalScrollBar()->setValue(1000);
     UntilIdle();
+    if (box.viewport()->size() != QSize(kViewWidth, kViewHeight)) {
+      std::fprintf(stderr, "the view is %dx%d, not %dx%d: the screen is too small\n", box.viewport()->width(),
+                   box.viewport()->height(), kViewWidth, kViewHeight);
+      std::exit(1);
+    }
   }
   QScrollArea box;
   TKvoImage* c;

@@ -129,6 +129,8 @@ struct TLabelState {
   std::size_t SeenUsed = 0;
   std::size_t MovedCount = 0;  // labels that moved
 
+  // Usable at once: the tables have their smallest size.
+  TLabelState() { Reset(0); }
   void Reset(std::size_t Capacity);
   // Bytes of the index a label's placement may read.
   std::size_t Footprint() const {
