@@ -71,16 +71,18 @@ struct TView {
     paintscene::AddMeasurements(*c, Count);
     c->SetSelection(7);
     box.setWidget(c);
-    box.viewport()->resize(kViewWidth, kViewHeight);
-    const QSize frame = box.size() - box.viewport()->size();
-    box.resize(QSize(kViewWidth, kViewHeight) + frame);
+    // No frame and no bars: the view is the box (the bars still scroll it).
+    box.setFrameShape(QFrame::NoFrame);
+    box.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box.resize(kViewWidth, kViewHeight);
     box.show();
     UntilIdle();
     box.horizontalScrollBar()->setValue(1000);
     box.verticalScrollBar()->setValue(1000);
     UntilIdle();
     if (box.viewport()->size() != QSize(kViewWidth, kViewHeight)) {
-      std::fprintf(stderr, "the view is %dx%d, not %dx%d: the screen is too small\n", box.viewport()->width(),
+      std::fprintf(stderr, "the view is %dx%d, not %dx%d\n", box.viewport()->width(),
                    box.viewport()->height(), kViewWidth, kViewHeight);
       std::exit(1);
     }

@@ -16,10 +16,16 @@
 #include <QPaintEvent>
 #include <QRegion>
 #include <QPainter>
+#include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <future>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -66,6 +72,40 @@ void MovePixels(QImage& Image, const QRect& Rect, QPoint Delta) {
     for (int y = from.bottom(); y >= from.top(); --y) move(y);
   else
     for (int y = from.top(); y <= from.bottom(); ++y) move(y);
+}
+
+// Whether Test(i) holds for every i below N. A long list is tested in
+// parallel parts: every paint compares the kept list with the control's, and
+// a million records are more memory than one core reads in a few milliseconds.
+template <class F>
+bool AllOf(std::size_t N, const F& Test) {
+  const auto part = [&](std::size_t From, std::size_t To, const std::atomic<bool>& Differs) {
+    for (std::size_t i = From; i < To; ++i) {
+      if (!Test(i)) return false;
+      if ((i & 4095) == 0 && Differs.load(std::memory_order_relaxed)) return false;
+    }
+    return true;
+  };
+  std::atomic<bool> differs{false};
+  const std::size_t parts = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), N / 65536 + 1);
+  if (parts < 2) return part(0, N, differs);
+  std::vector<std::future<bool>> others;
+  try {
+    for (std::size_t k = 1; k < parts; ++k)
+      others.push_back(std::async(std::launch::async, [&, k] {
+        const bool same = part(N * k / parts, N * (k + 1) / parts, differs);
+        if (!same) differs = true;
+        return same;
+      }));
+  } catch (const std::system_error&) {
+    // No thread to be had: this thread does the rest.
+    const std::size_t from = N * (others.size() + 1) / parts;
+    if (!part(from, N, differs)) differs = true;
+  }
+  bool same = part(0, N / parts, differs);
+  if (!same) differs = true;
+  for (auto& f : others) same = f.get() && same;
+  return same && !differs;
 }
 
 }  // namespace
@@ -164,12 +204,12 @@ bool TKvoCustomImage::PaintFromCache(QPainter& Canvas, const TRect& R) {
 
   if (!FPaintCache) FPaintCache.reset(new TPaintCache);
   TPaintCache& c = *FPaintCache;
-  bool sameList = c.List.size() == FMeasurements.size();
-  for (int i = 0; sameList && i < n; ++i) {
-    if (i == FSelection) continue;
-    const Tmeasurement& m = FMeasurements[static_cast<std::size_t>(i)];
-    sameList = SameRecord(c.List[static_cast<std::size_t>(i)], m) && c.Masks[static_cast<std::size_t>(i)] == MaskStamp(m);
-  }
+  const bool sameList =
+      c.List.size() == FMeasurements.size() && AllOf(FMeasurements.size(), [&](std::size_t i) {
+        if (static_cast<int>(i) == FSelection) return true;
+        const Tmeasurement& m = FMeasurements[i];
+        return SameRecord(c.List[i], m) && c.Masks[i] == MaskStamp(m);
+      });
   if (c.Base.isNull() || !(c.Key == key) || !c.Area.contains(exposed) || !sameList) {
     // The visible part, so that the next paints find it; at least what is exposed.
     const QRect area = (visibleRegion().boundingRect() | exposed) & onDevice;
