@@ -182,8 +182,11 @@ void TestCrashSafety::killedAtEveryStepOfASave() {
 
 void TestCrashSafety::killedAtAnyMoment() {
   // The child saves the two versions in turn for ever; it is killed after its
-  // first whole save, each time a little later. Where the kill lands varies;
-  // the verdict does not depend on it.
+  // first or second whole save, each time a little later. Where the kill
+  // lands varies; the verdict does not depend on it. Every other pair of
+  // kills comes at once after the save it waited for, while the next save
+  // of the other version is still under way, so both versions are seen
+  // however long each save takes.
   ResetWork(0);
   constexpr int kKills = 12;
   int seen[2] = {0, 0};
@@ -193,7 +196,7 @@ void TestCrashSafety::killedAtAnyMoment() {
     while (child->bytesAvailable() < 1 + k % 2) {
       if (!child->waitForReadyRead(-1)) QFAIL(child->readAllStandardError().constData());
     }
-    QThread::msleep(static_cast<unsigned long>(k * 53 % 400));
+    if (k % 4 >= 2) QThread::msleep(static_cast<unsigned long>(k * 53 % 400));
     child->kill();
     QVERIFY(child->waitForFinished(-1));
     QCOMPARE(child->exitStatus(), QProcess::CrashExit);
