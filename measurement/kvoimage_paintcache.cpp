@@ -6,8 +6,8 @@
 // that reach the rendered part, at the places a full paint gives them (the
 // label layout); its pixels are those of a full paint: the same figure
 // operations draw in the same order. A scroll moves the rendering along and
-// renders only what it exposes, where no figure crossed the rendering's edge
-// (see NoFigureCrosses).
+// renders only what it exposes (see ScrollPaintBase for how near to a full
+// paint that stays).
 #include "kvoimage.h"
 #include "labels.h"
 #include "paintcache.h"
@@ -106,22 +106,6 @@ bool AllOf(std::size_t N, const F& Test) {
   if (!same) differs = true;
   for (auto& f : others) same = f.get() && same;
   return same && !differs;
-}
-
-// Whether every finished figure (Bounds, in control coordinates; Skip is
-// drawn over the rendering, not in it) that reaches Area lies wholly inside
-// it. Qt clips a line that crosses the clip's edge in floating point, which
-// shifts its antialiased pixels all along it: pixels kept from a rendering
-// where a line crossed its edge differ from a full paint at another place.
-bool NoFigureCrosses(const std::vector<TRect>& Bounds, int Skip, const QRect& Area) {
-  // With room for antialiasing and the last column and row.
-  const QRect inner = Area.adjusted(2, 2, -2, -2);
-  return AllOf(Bounds.size(), [&](std::size_t i) {
-    const TRect& r = Bounds[i];
-    if (static_cast<int>(i) == Skip || r.Right <= r.Left || r.Bottom <= r.Top) return true;
-    if (r.Left > Area.right() || r.Right <= Area.left() || r.Top > Area.bottom() || r.Bottom <= Area.top()) return true;
-    return r.Left >= inner.left() && r.Right <= inner.right() + 1 && r.Top >= inner.top() && r.Bottom <= inner.bottom() + 1;
-  });
 }
 
 }  // namespace
@@ -233,8 +217,7 @@ bool TKvoCustomImage::PaintFromCache(QPainter& Canvas, const TRect& R) {
     // rendered before are moved along and only the rest is rendered.
     TPaintKey moved = c.Key;
     moved.Offset = key.Offset;
-    const bool scrolled = !c.Base.isNull() && sameList && c.Layout.Valid && moved == key &&
-                          NoFigureCrosses(c.Layout.Bounds, FSelection, c.Area);
+    const bool scrolled = !c.Base.isNull() && sameList && c.Layout.Valid && moved == key;
     const QPoint from = c.Key.Offset;
     c.Key = key;
     if (scrolled) {
@@ -303,8 +286,12 @@ void TKvoCustomImage::ScrollPaintBase(TPaintCache& C, const QRect& Area, QPoint 
   C.Layer.Generation = -1;
   const QRect keep = C.Area & Area;
   if (!keep.isEmpty()) MovePixels(C.Base, keep.translated(From), C.Key.Offset - From);
-  // Taken only when no finished figure crossed an edge of the kept
-  // rendering (NoFigureCrosses): its pixels are then a full paint's.
+  // Lines that crossed an edge of the view, or of the device, when the kept
+  // pixels were rendered were clipped there in floating point; a full paint
+  // at the new place clips them elsewhere. On screen (the window is the
+  // device) their coverage may differ by a level; where the device's own
+  // edges move with the view (a grab of the view) a wide line may move by a
+  // pixel. Everything else is a full paint's.
   // The rest is rendered aside, clipped as a full paint at the new place is:
   // Qt clips thin lines to the clip rectangle in floating point, so a line
   // clipped to a strip would come out a little apart from the same line

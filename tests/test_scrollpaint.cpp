@@ -1,7 +1,9 @@
 // A scroll moves the cached rendering of the control with the view and
-// renders only the newly exposed strips, where no finished figure crossed an
-// edge of the kept rendering; otherwise it renders the view anew. Either
-// way the pixels are those of a full paint at the new place.
+// renders only the newly exposed strips. Its pixels are those of a full
+// paint at the new place, except on lines that crossed an edge of the view
+// or device an earlier rendering was made for: Qt clips lines there in
+// floating point. These tests pin how far that goes (see the table), and
+// exact equality where no finished figure reaches an edge.
 #include "kvoimage.h"
 #include "testsupport.h"
 
@@ -183,6 +185,27 @@ TDifference Compare(const QImage& A, const QImage& B) {
   return d;
 }
 
+// Whether every pixel where A and B differ by more than a level is on or next
+// to one that the figures cover in B (where B differs from Bare): a line may
+// move by a pixel, nothing else.
+bool OnlyOnFigures(const QImage& A, const QImage& B, const QImage& Bare) {
+  const QImage a = A.convertToFormat(QImage::Format_ARGB32), b = B.convertToFormat(QImage::Format_ARGB32),
+               e = Bare.convertToFormat(QImage::Format_ARGB32);
+  const auto figure = [&](int X, int Y) {
+    for (int y = std::max(0, Y - 1); y <= std::min(b.height() - 1, Y + 1); ++y)
+      for (int x = std::max(0, X - 1); x <= std::min(b.width() - 1, X + 1); ++x)
+        if (b.pixel(x, y) != e.pixel(x, y)) return true;
+    return false;
+  };
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (Compare(a.copy(x, y, 1, 1), b.copy(x, y, 1, 1)).Most > 1 && !figure(x, y)) {
+        qWarning() << "differs off the figures at" << x << y;
+        return false;
+      }
+  return true;
+}
+
 // Shows the control's part at a view position and returns its pixels.
 using TShow = std::function<QImage(QPoint)>;
 
@@ -207,10 +230,6 @@ struct TBox {
   QImage Show(QPoint At) {
     area.horizontalScrollBar()->setValue(At.x());
     area.verticalScrollBar()->setValue(At.y());
-    // Qt moves the window's own pixels on a scroll and repaints only the
-    // strip it exposed: the whole view is painted again, so that what the
-    // control kept is what the window shows.
-    area.widget()->update();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     const QRect view(area.viewport()->mapTo(&area, QPoint()), area.viewport()->size());
@@ -233,25 +252,41 @@ class TestScrollPaint : public QObject {
 void TestScrollPaint::scrollsMatchFullPaint_data() {
   QTest::addColumn<bool>("window");
   QTest::addColumn<bool>("crowded");
-  // On screen (the window is the device, the view a clip inside it) and on a
-  // device the size of the view, whose edges move with it. Crowded: figures
-  // cross the view's edges at every place, and Qt clips such a line in
-  // floating point, which shifts its antialiased pixels all along it (by up
-  // to a pixel); the rendering is then made anew. Inside: no finished figure
-  // reaches an edge, and every step moves the kept rendering.
-  QTest::addRow("window, crowded") << true << true;
-  QTest::addRow("window, inside") << true << false;
-  QTest::addRow("grabbed, crowded") << false << true;
-  QTest::addRow("grabbed, inside") << false << false;
+  // The most a channel may differ from a full paint, and how many pixels of
+  // the 200 x 150 view by more than a level. Found by experiment (Qt 6.4):
+  // - nothing, when no finished figure reaches an edge of the view;
+  // - on screen, where the view's edges are a clip inside the window: a thin
+  //   line is clipped to the clip rectangle in floating point, which moves
+  //   its antialiased coverage by a level (seen: 1);
+  // - on a device the size of the view, whose edges move with it: a wide
+  //   line is cut at the device's edges before it is filled, which may move
+  //   the line by a whole pixel, so pixels of lines that crossed an earlier
+  //   device's edge may differ fully (seen: at most 243, and 1,105 pixels
+  //   after eighteen steps over 160 figures, all on figure pixels).
+  QTest::addColumn<int>("most");
+  QTest::addColumn<int>("pixels");
+  QTest::addRow("window, crowded") << true << true << 2 << 0;
+  QTest::addRow("window, inside") << true << false << 0 << 0;
+  QTest::addRow("grabbed, crowded") << false << true << 255 << 1500;
+  QTest::addRow("grabbed, inside") << false << false << 0 << 0;
 }
 
 void TestScrollPaint::scrollsMatchFullPaint() {
   QFETCH(bool, window);
   QFETCH(bool, crowded);
-  // The same scene twice: one scrolled with its cache, one painted in full.
+  QFETCH(int, most);
+  QFETCH(int, pixels);
+  // The same scene twice: one scrolled with its cache, one painted in full;
+  // and the picture alone, to tell the figures' pixels.
   const auto cached = crowded ? Crowded() : Inside();
   const auto full = crowded ? Crowded() : Inside();
   full->c.SetPaintCache(false);
+  TKvoImage bare;
+  bare.SetPicture(Gradient(240, 180));
+  bare.SetAutoSize(false);
+  bare.SetZoom(kZoom);
+  bare.SetStretch(true);
+  bare.resize(full->c.size());
   std::unique_ptr<TBox> cachedBox, fullBox;
   TShow shown = Grabbed(cached->c), reference = Grabbed(full->c);
   if (window) {
@@ -264,20 +299,19 @@ void TestScrollPaint::scrollsMatchFullPaint() {
   }
   const QVector<QPoint>& series = crowded ? kCrowded : kInside;
   QCOMPARE(Compare(shown(series[0]), reference(series[0])).Most, 0);
-  const int scrolls = cached->c.PaintCacheScrolls();
+  const int builds = cached->c.PaintCacheBuilds(), scrolls = cached->c.PaintCacheScrolls();
   for (const QPoint& p : series) {
     const QImage a = shown(p), b = reference(p);
     QVERIFY(cached->c.LastPaintCached());
     const TDifference d = Compare(a, b);
-    if (d.Most != 0) qWarning() << "at" << p << "differs by" << d.Most << "in" << d.Pixels;
-    QCOMPARE(d.Most, 0);
+    if (d.Most > most || d.Pixels > pixels) qWarning() << "at" << p << "differs by" << d.Most << "in" << d.Pixels;
+    QVERIFY(d.Most <= most);
+    QVERIFY(d.Pixels <= pixels);
+    QVERIFY(OnlyOnFigures(a, b, bare.grab(QRect(p, QSize(kViewW, kViewH))).toImage()));
   }
-  // Crowded, no step moved the rendering; inside, steps did (where a label's
-  // box, which is larger than its text, reaches no edge either).
-  if (crowded)
-    QCOMPARE(cached->c.PaintCacheScrolls(), scrolls);
-  else
-    QVERIFY(cached->c.PaintCacheScrolls() > scrolls);
+  // Every step moved the rendering; none made it anew.
+  QCOMPARE(cached->c.PaintCacheBuilds(), builds);
+  QCOMPARE(cached->c.PaintCacheScrolls(), scrolls + series.size() - 1);
   // Print and copy never use the cache.
   QImage a, b;
   cached->c.GetScreen(a);
