@@ -288,10 +288,9 @@ void TKvoCustomImage::ScrollPaintBase(TPaintCache& C, const QRect& Area, QPoint 
   if (!keep.isEmpty()) MovePixels(C.Base, keep.translated(From), C.Key.Offset - From);
   // Lines that crossed an edge of the view, or of the device, when the kept
   // pixels were rendered were clipped there in floating point; a full paint
-  // at the new place clips them elsewhere. On screen (the window is the
-  // device) their coverage may differ by a level; where the device's own
-  // edges move with the view (a grab of the view) a wide line may move by a
-  // pixel. Everything else is a full paint's.
+  // at the new place clips them elsewhere, which shifts their antialiased
+  // pixels by up to a pixel all along them (as Qt's own scrolling of a
+  // window's pixels keeps them). Everything else is a full paint's.
   // The rest is rendered aside, clipped as a full paint at the new place is:
   // Qt clips thin lines to the clip rectangle in floating point, so a line
   // clipped to a strip would come out a little apart from the same line
