@@ -494,6 +494,7 @@ bool TSaveSet::Commit(QString& Error) {
   const TNames n(FPicture);
   const auto refuse = [&](const QString& Why) {
     Error = Why;
+    FKeepForRecovery = false;
     Drop();
     return false;
   };
@@ -520,6 +521,10 @@ bool TSaveSet::Commit(QString& Error) {
     ::unlink(temp.constData());
     return refuse(why);
   }
+  // From here on the journal speaks for the staged files: should anything
+  // throw, they stay for the recovery at the next open or save, which
+  // finishes or undoes the save as the journal says.
+  FKeepForRecovery = true;
   if (!SyncFolder(n.Folder)) {
     // Nothing was replaced: without the journal on disk nothing will be.
     const QString why = SyncFailure();
@@ -552,6 +557,7 @@ bool TSaveSet::Commit(QString& Error) {
   // Every file is in place; the save is whole once that is on disk.
   if (!SyncFolder(n.Folder)) return undo(SyncFailure());
   ::unlink(n.Journal().constData());
+  FKeepForRecovery = false;
   Step();
   RemoveBackups(FEntries);
   Drop();

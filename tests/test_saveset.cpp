@@ -9,12 +9,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QScopeGuard>
 #include <QtTest>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <stdexcept>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -128,6 +130,7 @@ class TestSaveSet : public QObject {
   void missingFilesNeverCountAsAdded();
   void aRunningSaveIsLeftAlone();
   void failedUndoIsFinishedLater();
+  void exceptionAtAnyStepLeavesOneVersion();
   void folderSyncErrors_data();
   void folderSyncErrors();
   void failedRenameIsUndone();
@@ -303,6 +306,36 @@ void TestSaveSet::untrustedJournalsAreNotActedUpon() {
   if (how == QLatin1String("link")) QCOMPARE(ReadAll(outside + QStringLiteral(".jnl")), real);
   QFile::remove(outside);
   QFile::remove(outside + QStringLiteral(".jnl"));
+}
+
+void TestSaveSet::exceptionAtAnyStepLeavesOneVersion() {
+  // Something throws at a step of the save (an allocation that fails): the
+  // set is destroyed on the way out, and the next open still finds one
+  // whole version.
+  for (int at = 1;; ++at) {
+    QVERIFY(at < 50);
+    TSaveFolder f;
+    QVERIFY(WriteFolder(f.Dir.path(), kOld));
+    int steps = 0;
+    SetSaveSetStepHook([&] {
+      if (++steps == at) throw std::runtime_error("thrown at a step");
+    });
+    const auto unhook = qScopeGuard([] { SetSaveSetStepHook({}); });
+    bool threw = false;
+    try {
+      TSaveSet set(f.Picture);
+      QString error;
+      QVERIFY(f.Stage(set, error) && set.Commit(error));
+    } catch (const std::runtime_error&) {
+      threw = true;
+    }
+    SetSaveSetStepHook({});
+    QString error;
+    QVERIFY2(RecoverSaveSet(f.Picture, error) == TRecovery::Done, qPrintable(error));
+    const TFolder after = Contents(f.Dir.path());
+    QVERIFY2(after == kOld || after == kNew, qPrintable(QStringLiteral("thrown at step %1").arg(at)));
+    if (!threw) break;
+  }
 }
 
 void TestSaveSet::missingFilesNeverCountAsAdded() {
