@@ -2,7 +2,7 @@
 # Installs what is missing, builds everything (benchmarks included) and runs every
 # test headless: once as a normal build, once under the address and
 # undefined-behaviour sanitizers; among the tests, the end-to-end scripts run
-# the program itself on a virtual X display (xvfb-run). Then every fuzz target
+# the program itself on a virtual X display (Xvfb). Then every fuzz target
 # runs for a short, bounded time (tools/fuzz.sh; KVO_FUZZ_SECONDS per target,
 # 30 by default).
 set -euo pipefail

@@ -9,8 +9,8 @@ Usage: closing_question.py PROGRAM OUTPUT-FOLDER (through run.sh).
 import os
 import sys
 
-from kvo_e2e import (FRAME, Session, Window, answer_file_dialog, answer_message, check, click,
-                     log, records, wait_window, write_png)
+from kvo_e2e import (FRAME, Session, answer_message, check, click, log, open_through_dialog,
+                     records, write_png)
 
 W, H = 200, 150
 
@@ -21,10 +21,7 @@ def picture_pixel(x, y):
 
 def open_and_draw_line(s, name, picture, line):
     program = s.start(name)
-    Window(program.window, (W, H)).key("ctrl+o")
-    answer_file_dialog("Open Image", picture)
-    win = Window(wait_window(os.path.basename(picture)), (W, H))
-    win.wait_picture()
+    win = open_through_dialog(program, picture, (W, H))
     win.tool("line")
     for p in line:
         click(*win.at(*p))

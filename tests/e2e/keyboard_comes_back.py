@@ -10,7 +10,7 @@ Usage: keyboard_comes_back.py PROGRAM OUTPUT-FOLDER (through run.sh).
 import os
 import sys
 
-from kvo_e2e import (FRAME, Session, Window, answer_file_dialog, check, click, key, log, records,
+from kvo_e2e import (FRAME, Session, Window, check, click, key, log, open_through_dialog, records,
                      screenshot, type_text, wait_file, wait_focus, wait_for, wait_window,
                      wait_window_gone, write_png)
 
@@ -45,10 +45,7 @@ def scenario(s):
     kmr = picture + ".kmr"
     write_png(picture, W, H, picture_pixel)
     program = s.start("keys")
-    Window(program.window, (W, H)).key("ctrl+o")
-    answer_file_dialog("Open Image", picture)
-    win = Window(wait_window("keys.png"), (W, H))
-    win.wait_picture()
+    win = open_through_dialog(program, picture, (W, H))
 
     log("two lines, then a zoom typed into the zoom box and Enter")
     win.tool("line")

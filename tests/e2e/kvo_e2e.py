@@ -528,3 +528,13 @@ def csv_rows(path):
     lines = lines[:-1]
     check(len(lines) >= 5 and lines[3] == "", f"{path} has no preamble: {lines[:5]}")
     return lines[:5], lines[5:]
+
+
+def open_through_dialog(program, picture, size):
+    """Opens the picture from the program's empty first window with Ctrl+O
+    and the Open dialog; returns its window once the picture is shown."""
+    Window(program.window, size).key("ctrl+o")
+    answer_file_dialog("Open Image", picture)
+    win = Window(wait_window(os.path.basename(picture)), size)
+    win.wait_picture()
+    return win

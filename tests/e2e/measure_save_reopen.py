@@ -14,8 +14,8 @@ import os
 import sys
 
 from kvo_e2e import (FRAME, Session, Window, answer_file_dialog, answer_message, check, click,
-                     csv_rows, double_click, log, move, points, press, records, release,
-                     wait_file, wait_window, write_png)
+                     csv_rows, double_click, log, move, open_through_dialog, points, press, records,
+                     release, wait_file, wait_window, write_png)
 
 W, H = 320, 240
 BACKGROUND = (240, 240, 200)
@@ -192,11 +192,7 @@ def scenario(s):
 
     # First run: open through the dialog, draw, save.
     first = s.start("first-run")
-    Window(first.window, (W, H)).key("ctrl+o")
-    answer_file_dialog("Open Image", picture)
-    window = wait_window("picture.png")
-    win = Window(window, (W, H))
-    win.wait_picture()
+    win = open_through_dialog(first, picture, (W, H))
     draw_everything(win)
     win.key("ctrl+s")
     wait_file(kmr, "Ctrl+S to write the measurements file")

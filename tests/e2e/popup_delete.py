@@ -10,8 +10,8 @@ Usage: popup_delete.py PROGRAM OUTPUT-FOLDER (through run.sh).
 import os
 import sys
 
-from kvo_e2e import (FRAME, Session, Window, answer_file_dialog, answer_message, check, click,
-                     key, log, records, run, wait_file, wait_for, wait_window, write_png)
+from kvo_e2e import (FRAME, Session, answer_message, check, click, key, log, open_through_dialog,
+                     records, run, wait_file, wait_for, write_png)
 
 W, H = 200, 150
 FIRST = [(20, 30), (170, 30)]
@@ -35,10 +35,7 @@ def scenario(s):
     write_png(picture, W, H, picture_pixel)
 
     program = s.start("popup")
-    Window(program.window, (W, H)).key("ctrl+o")
-    answer_file_dialog("Open Image", picture)
-    win = Window(wait_window(os.path.basename(picture)), (W, H))
-    win.wait_picture()
+    win = open_through_dialog(program, picture, (W, H))
     # The measurements panel, whose list the popup menu's commands act on,
     # takes room from the picture's area: the picture moves.
     old = win.origin
